@@ -1,0 +1,214 @@
+// zelkor-pack: makes and inspects the game's asset archives.
+//
+//   zelkor-pack create ARCHIVE MANIFEST [--password P] [--iv-seed S]
+//   zelkor-pack list ARCHIVE
+//   zelkor-pack extract ARCHIVE KEY [OUT] [--password P]    (OUT "-": standard output)
+//   zelkor-pack verify ARCHIVE [--password P]
+//
+// The password is the game's unless --password gives another. --iv-seed
+// derives each secure record's initialisation vector from the seed and the
+// key instead of random bytes, so that the same inputs give the same file.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assets/AssetDb.h"
+#include "assets/ImageRecord.h"
+#include "tools/pack/ArchiveWriter.h"
+#include "tools/pack/Manifest.h"
+#include "tools/pack/Png.h"
+
+using namespace zelkor;
+
+namespace {
+
+constexpr const char* kGamePassword = "qzmb";
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: zelkor-pack create ARCHIVE MANIFEST [--password P] [--iv-seed S]\n"
+                 "       zelkor-pack list ARCHIVE\n"
+                 "       zelkor-pack extract ARCHIVE KEY [OUT] [--password P]\n"
+                 "       zelkor-pack verify ARCHIVE [--password P]\n");
+    return 2;
+}
+
+int Error(const std::string& message) {
+    std::fprintf(stderr, "zelkor-pack: %s\n", message.c_str());
+    return 1;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool ReadGlyphs(const std::string& path, TFontRecordHeader& font, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read the glyph table " + path;
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        TGlyph g;
+        if (!(words >> g.Advance)) continue;
+        words >> g.Unused;
+        font.Glyphs.push_back(g);
+    }
+    if (font.Glyphs.empty()) {
+        error = path + ": no glyphs";
+        return false;
+    }
+    return true;
+}
+
+bool MakeRecord(const TManifestEntry& e, TArchiveEntry& out, std::string& error) {
+    out.Key = e.Key;
+    out.Secure = e.Secure;
+    out.RecType = e.RecType;
+    out.Stamp = e.Stamp;
+    if (e.Type == "raw") return ReadFile(e.Source, out.Bytes, error);
+    TPixelSheet sheet;
+    if (!ReadPng(e.Source, sheet, error)) return false;
+    if (e.Type == "image") return BuildImageRecord(sheet, e.Layout, out.Bytes, error);
+    TFontRecordHeader font;
+    font.FirstChar = e.FirstChar;
+    font.GlyphSpacing = e.Spacing;
+    if (!ReadGlyphs(e.GlyphFile, font, error)) return false;
+    TImageLayout layout = e.Layout;
+    if (layout.PatternCount == 0) layout.PatternCount = static_cast<int>(font.Glyphs.size());
+    return BuildFontRecord(font, sheet, layout, out.Bytes, error);
+}
+
+int Create(const std::string& archive, const std::string& manifest, const std::string& password,
+           const std::string& ivSeed) {
+    std::vector<TManifestEntry> entries;
+    std::string error;
+    if (!ReadManifest(manifest, entries, error)) return Error(error);
+    TArchiveWriter writer;
+    writer.SetPassword(password);
+    if (!ivSeed.empty()) writer.SetIvSource(TArchiveWriter::SeededIvs(ivSeed));
+    for (const TManifestEntry& e : entries) {
+        TArchiveEntry record;
+        if (!MakeRecord(e, record, error))
+            return Error(manifest + ":" + std::to_string(e.Line) + ": " + e.Key + ": " + error);
+        writer.Add(std::move(record));
+    }
+    if (!writer.WriteFile(archive, error)) return Error(error);
+    std::printf("%s: %zu records\n", archive.c_str(), writer.Count());
+    return 0;
+}
+
+bool OpenArchive(TAssetDb& db, const std::string& archive, const std::string& password) {
+    db.SetFileName(archive);
+    db.SetOpenMode(TOpenModes::opReadOnly);
+    db.SetPassword(password);
+    return db.Open();
+}
+
+int List(const std::string& archive) {
+    TAssetDb db;
+    if (!OpenArchive(db, archive, "")) return Error(archive + ": " + db.LastError());
+    std::printf("%-32s %6s %10s %10s %6s\n", "key", "type", "size", "stored", "secure");
+    for (int i = 0; i < db.RecordCount(); ++i) {
+        const TAssetRecord& r = db.Record(i);
+        std::printf("%-32s %6d %10u %10u %6s\n", r.Key.c_str(), r.RecType, r.OrigSize, r.StoredSize,
+                    r.Secure ? "yes" : "no");
+    }
+    std::printf("%d records, %u bytes\n", db.RecordCount(), db.ArchiveSize());
+    return 0;
+}
+
+int Extract(const std::string& archive, const std::string& key, std::string out, const std::string& password) {
+    TAssetDb db;
+    if (!OpenArchive(db, archive, password)) return Error(archive + ": " + db.LastError());
+    std::vector<uint8_t> bytes;
+    if (!db.ReadRecord(key, bytes)) return Error(db.LastError());
+    if (out.empty()) out = key;
+    if (out == "-") {
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : Error("cannot write to standard output");
+    }
+    auto file = TFileStream::Create(out);
+    if (!file || !file->WriteAll(bytes.data(), bytes.size()) || !file->Close()) return Error("cannot write " + out);
+    return 0;
+}
+
+int Verify(const std::string& archive, const std::string& password) {
+    TAssetDb db;
+    if (!OpenArchive(db, archive, password)) return Error(archive + ": " + db.LastError());
+    int failures = 0;
+    for (int i = 0; i < db.RecordCount(); ++i) {
+        const std::string key = db.Record(i).Key;
+        if (db.IndexOf(key) != i) {
+            std::printf("%s: shadowed by an earlier record of the same name\n", key.c_str());
+            ++failures;
+            continue;
+        }
+        std::vector<uint8_t> bytes;
+        if (!db.ReadRecord(key, bytes)) {
+            std::printf("%s: %s\n", key.c_str(), db.LastError().c_str());
+            ++failures;
+            continue;
+        }
+        TMemoryStream s(std::move(bytes));
+        std::string error;
+        std::string what = "data";
+        if (db.RecordType(i) == TAssetDb::FontRecordType) {
+            TFontRecordHeader font;
+            TImageRecordHeader image;
+            if (!ReadFontRecordHeader(s, font, error) || !ReadImageRecordHeader(s, image, error)) {
+                std::printf("%s: font record: %s\n", key.c_str(), error.c_str());
+                ++failures;
+                continue;
+            }
+            what = "font, " + std::to_string(font.Glyphs.size()) + " glyphs";
+        } else {
+            TImageRecordHeader image;
+            if (ReadImageRecordHeader(s, image, error))
+                what = "image " + std::string(ColorFormatName(image.Format)) + ", " +
+                       std::to_string(image.PatternCount) + " patterns of " + std::to_string(image.VisibleWidth) +
+                       " x " + std::to_string(image.VisibleHeight);
+        }
+        std::printf("%s: ok (%s)\n", key.c_str(), what.c_str());
+    }
+    std::printf("%d records, %d failed\n", db.RecordCount(), failures);
+    return failures ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    std::string password = kGamePassword, ivSeed;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--password" || a == "--iv-seed") {
+            if (i + 1 >= argc) return Usage();
+            (a == "--password" ? password : ivSeed) = argv[++i];
+        } else {
+            args.push_back(a);
+        }
+    }
+    if (args.empty()) return Usage();
+    const std::string& command = args[0];
+    if (command == "create" && args.size() == 3) return Create(args[1], args[2], password, ivSeed);
+    if (command == "list" && args.size() == 2) return List(args[1]);
+    if (command == "extract" && (args.size() == 3 || args.size() == 4))
+        return Extract(args[1], args[2], args.size() == 4 ? args[3] : "", password);
+    if (command == "verify" && args.size() == 2) return Verify(args[1], password);
+    return Usage();
+}
