@@ -1,0 +1,64 @@
+#pragma once
+// Drives real programs on an X display as a person would: finds their
+// windows, moves the pointer, clicks and types through the XTEST
+// extension, and reads back what the windows show.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Kept free of the X headers, whose macros clash with ordinary names.
+struct _XDisplay;
+
+namespace zelkor::testing_support {
+
+class TXDriver {
+public:
+    TXDriver();  // the display of $DISPLAY
+    ~TXDriver();
+    TXDriver(const TXDriver&) = delete;
+    TXDriver& operator=(const TXDriver&) = delete;
+
+    bool Ok() const { return display_ != nullptr && xtest_; }
+
+    struct TWindowInfo {
+        unsigned long Id = 0;  // the X window
+        int X = 0, Y = 0;  // client area on the screen
+        int Width = 0, Height = 0;
+        bool Viewable = false;
+    };
+    // Viewable top-level windows titled `title` (any size when 0).
+    std::vector<TWindowInfo> FindWindows(const std::string& title, int width = 0, int height = 0);
+    // Waits for such a window; Id 0 when none came within `limit`.
+    TWindowInfo WaitForWindow(const std::string& title, int width, int height, std::chrono::milliseconds limit);
+    // Refreshes position and size; false when the window is gone.
+    bool Refresh(TWindowInfo& window);
+
+    // Pointer and buttons, in the window's client pixels.
+    void MoveTo(const TWindowInfo& window, int x, int y);
+    void Click(const TWindowInfo& window, int x, int y);
+    // A key by its X name ("Return", "Escape", "0", "e", ...), pressed and
+    // released in `window`, which first gets the keyboard focus (as a
+    // window manager would give it; the test display has none).
+    void Key(const TWindowInfo& window, const std::string& name);
+
+    // The window's client area, 0xAARRGGBB row by row; empty when it cannot be read.
+    std::vector<uint32_t> Capture(const TWindowInfo& window);
+    // One pixel as 0xRRGGBB; 0xFFFFFFFF when it cannot be read.
+    uint32_t Pixel(const TWindowInfo& window, int x, int y);
+
+    // Polls `done` every 20 ms until it holds or `limit` passes.
+    static bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+private:
+    void Collect(unsigned long parent, const std::string& title, int width, int height, std::vector<TWindowInfo>& out);
+    _XDisplay* display_ = nullptr;
+    bool xtest_ = false;
+};
+
+// Channel-wise distance of two 0xRRGGBB colours: the largest of the three.
+int ColorDistance(uint32_t a, uint32_t b);
+
+} // namespace zelkor::testing_support
