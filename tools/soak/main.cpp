@@ -1,0 +1,226 @@
+// zelkor-soak: plays computer-against-computer games through the real
+// hidden board, its engine thread and the scene's game logic, without a
+// display. The side the scene gives the player is played by a second
+// engine on this thread; the board's own engine plays the other. Depths
+// are random from 1 to 4; options and the engine's priority change as the
+// games go; new games start in the middle of a search and in the middle of
+// a glide.
+//   zelkor-soak [--games N] [--seed S] [--max-plies P]
+// Checks that every delivered move is legal, that the scene's board agrees
+// with the board component whenever nothing glides, that every game ends
+// (mate, a draw, or the ply cap), that no stop of the engine waits more
+// than a second, and that memory stays flat; prints games per hour and
+// the count of each ending. Exits 1 on the first failed check.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chess/ChessBoard.h"
+#include "chess/ChessEngine.h"
+#include "game/GameFlow.h"
+#include "platform/Application.h"
+
+using namespace zelkor;
+using namespace zelkor::game;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+PieceCode CodeOf(char letter) {
+    static const std::string kLetters = "PNBRQK";
+    for (size_t i = 0; i < kLetters.size(); ++i) {
+        if (letter == kLetters[i]) return PieceCode(i + 1);
+        if (letter == char(kLetters[i] - 'A' + 'a')) return PieceCode(-int(i) - 1);
+    }
+    return 0;
+}
+
+[[noreturn]] void Fail(const std::string& what, int game) {
+    std::fprintf(stderr, "zelkor-soak: game %d: %s\n", game, what.c_str());
+    std::fflush(stderr);
+    // The engine's thread may be in the middle of a search: leave at once.
+    std::_Exit(1);
+}
+
+struct TSoak {
+    TSceneState s;
+    TChessBoard board;
+    TWindowTimer clock;
+    TGameFlow flow{s, board, clock};
+    TChessBoard shadow;  // the referee's copy: every delivered move must be legal here
+    TChessEngine player;
+    std::mt19937 random;
+    int game = 0;
+    std::vector<std::pair<Square, Square>> pending;  // delivered, not yet on the shadow board
+    double longestStop = 0;
+
+    explicit TSoak(unsigned seed) : random(seed) {
+        board.SetAnimateMoves(false);
+        flow.AttachBoardEvents();
+        const auto scene = board.OnLegalMove;
+        board.OnLegalMove = [this, scene](TObject* sender, Square a, Square b) {
+            CatchUpShadow();  // the move before may have come within the same pass
+            if (!shadow.IsLegalMove(a, b)) Fail("an illegal move was delivered: " + SquareName(a) + SquareName(b), game);
+            pending.emplace_back(a, b);
+            if (std::getenv("ZELKOR_SOAK_TRACE")) std::fprintf(stderr, "%s%s ", SquareName(a).c_str(), SquareName(b).c_str());
+            scene(sender, a, b);
+        };
+        shadow.OnPromotion = [this](TObject*, Square, Square b, char& piece) { piece = board.PieceAt(b); };
+    }
+
+    int Random(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
+
+    void CatchUpShadow() {
+        for (const auto& [a, b] : pending)
+            if (!shadow.ExecuteMove(a, b)) Fail("the referee's copy refused " + SquareName(a) + SquareName(b), game);
+        pending.clear();
+    }
+
+    void NewGame() {
+        const auto t0 = Clock::now();
+        flow.ResetGame();  // stops a search under way, and any glide
+        const double stop = std::chrono::duration<double>(Clock::now() - t0).count();
+        longestStop = std::max(longestStop, stop);
+        if (stop > 1.0) Fail("a new game waited " + std::to_string(stop) + " s for the engine", game);
+        pending.clear();
+        shadow.NewGame();
+        player.Reset();
+    }
+
+    void ExpectBoardsAgree() {
+        for (int i = 1; i <= 64; ++i)
+            if (s.Record.At(i) != CodeOf(board.PieceAt(static_cast<Square>(i))))
+                Fail("the scene's board and the board component differ at " + SquareName(static_cast<Square>(i)), game);
+    }
+
+    // The player's move, found by the second engine, once the board has the
+    // player to move (with Black, the engine's first move comes first).
+    bool PlayerMoves() {
+        if (board.WhiteToMove() != (PlayerSide(s.Options) == 1)) return false;
+        std::array<char, 65> cells{};
+        for (int i = 1; i <= 64; ++i) cells[size_t(i)] = board.PieceAt(static_cast<Square>(i));
+        player.LoadPosition(cells, board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+        const engine::EngineMove m = player.Think(Random(1, 4));
+        const int from = m.From + 1, to = m.To + 1;
+        if (s.Record.At(from) * s.Record.SideToMove <= 0)
+            Fail("the player's piece on " + SquareName(static_cast<Square>(from)) + " is not the scene's side to move", game);
+        s.SelectedSquare = from;
+        s.SelectedPiece = s.Record.At(from);
+        flow.StartPlayerMove(from, to);
+        if (!s.Move.Animating) Fail("the scene refused the player's move " + SquareName(static_cast<Square>(from)) +
+                                        SquareName(static_cast<Square>(to)), game);
+        return true;
+    }
+
+    // One game; its ending.
+    std::string Play(int maxPlies) {
+        s.Options.ArmyChoice = Random(1, 2);
+        s.Record.EngineDepth = Random(1, 4);
+        s.Options.ClassicBoard = Random(1, 3);
+        NewGame();
+        TApplication& app = TApplication::Instance();
+        int plies = 0;
+        const int interruptAt = Random(0, 9) == 0 ? Random(2, 40) : -1;  // one game in ten is cut short
+        int lastMove = board.CurrentMove() * 2 + (board.WhiteToMove() ? 0 : 1);
+        for (;;) {
+            app.ProcessMessages();
+            CatchUpShadow();
+            const int ply = board.CurrentMove() * 2 + (board.WhiteToMove() ? 0 : 1);
+            if (ply != lastMove) {
+                ++plies;
+                lastMove = ply;
+                // Now and then the player changes something while the game goes on.
+                if (Random(0, 19) == 0)
+                    board.SetThinkingPriority(static_cast<TThreadPriority>(Random(1, 5)));
+                if (Random(0, 29) == 0) s.Options.ClassicBoard = Random(1, 3);
+            }
+            if (s.State == GameState::GameOver) return s.GameOverText.empty() ? "other" : s.GameOverText;
+            if (plies >= maxPlies) return "ply cap";
+            if (plies == interruptAt) {
+                const bool searching = board.Thinking(), gliding = s.Move.Animating;
+                NewGame();
+                return searching ? "new game during a search" : gliding ? "new game during a glide" : "new game";
+            }
+            if (s.Move.Animating) {
+                flow.TimerProcess();
+                if (!s.Move.Animating && s.State != GameState::ChoosePromotion) {
+                    app.ProcessMessages();
+                    CatchUpShadow();
+                }
+                continue;
+            }
+            if (s.State == GameState::ChoosePromotion) {
+                flow.CompletePromotion(Random(2, 5));
+                continue;
+            }
+            if (s.State == GameState::YourMove && !board.Thinking()) {
+                ExpectBoardsAgree();
+                if (PlayerMoves()) continue;
+            }
+            app.WaitAndProcess(std::chrono::milliseconds(2));
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int games = 100, maxPlies = 300;
+    unsigned seed = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--games" && i + 1 < argc)
+            games = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--seed" && i + 1 < argc)
+            seed = unsigned(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--max-plies" && i + 1 < argc)
+            maxPlies = std::max(2, std::atoi(argv[++i]));
+        else {
+            std::fprintf(stderr, "usage: zelkor-soak [--games N] [--seed S] [--max-plies P]\n");
+            return 2;
+        }
+    }
+    TSoak soak(seed);
+    std::map<std::string, int> endings;
+    long settledMemory = 0;
+    const auto t0 = Clock::now();
+    for (soak.game = 1; soak.game <= games; ++soak.game) {
+        ++endings[soak.Play(maxPlies)];
+        // Memory is measured once the first games have warmed everything up.
+        if (soak.game == std::min(games, 20)) settledMemory = ResidentKilobytes();
+        if (soak.game % 50 == 0) std::fprintf(stderr, "  %d games\n", soak.game);
+    }
+    soak.board.StopThinking();
+    const double hours = std::chrono::duration<double>(Clock::now() - t0).count() / 3600.0;
+    const long finalMemory = ResidentKilobytes();
+    std::printf("%d games in %.1f min: %.0f games per hour\n", games, hours * 60, games / hours);
+    for (const auto& [ending, count] : endings) std::printf("  %-28s %d\n", ending.c_str(), count);
+    std::printf("longest wait for the engine to stop: %.1f ms\n", soak.longestStop * 1000);
+    std::printf("memory: %ld kB after %d games, %ld kB at the end (%+ld kB)\n", settledMemory, std::min(games, 20),
+                finalMemory, finalMemory - settledMemory);
+    if (games > 20 && finalMemory - settledMemory > 16 * 1024) {
+        std::fprintf(stderr, "zelkor-soak: memory grew by %ld kB\n", finalMemory - settledMemory);
+        return 1;
+    }
+    return 0;
+}
