@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "platform/Application.h"
@@ -119,13 +118,9 @@ void TStreamOut::Play() {
         if (!input->Open(error)) throw EAudioException(error);
         const TPcmFormat format = input->Format();
         device = TAudioDevice::Acquire(deviceNumber_, error);
-        if (!device) throw EAudioException("Failed to create DirectSound device");
+        if (!device) throw EAudioException("Failed to create audio device: " + error);
         stream = device->CreateStream(format, framesInBuffer_, error);
-        if (!stream) {
-            char code[16];
-            std::snprintf(code, sizeof code, "%08X", 0x80004005u);  // the general failure code
-            throw EAudioException(std::string("Failed to create DirectSound buffer ") + code);
-        }
+        if (!stream) throw EAudioException("Failed to create audio buffer: " + error);
         const int frameBytes = format.FrameBytes();
         const uint8_t silence = format.Bits == 8 ? 128 : 0;
         std::vector<uint8_t> chunk;

@@ -1,9 +1,9 @@
 #pragma once
-// The sound device on SDL2 audio: what the music output and the sound
-// effects expect of DirectSound. One mixer, in the audio callback, sums
-// every playing voice (streaming buffers and sound buffers, resampled to
-// the device's rate, with volume and pan) and saturates the sum instead of
-// letting it wrap.
+// The sound device on SDL2 audio: the streaming buffer the music output
+// feeds and the sound buffers the effects play copies of. One mixer, in
+// the audio callback, sums every playing voice (streaming buffers and
+// sound buffers, resampled to the device's rate, with volume and pan) and
+// saturates the sum instead of letting it wrap.
 //
 // The callback never waits for long: the main thread and the music worker
 // hold a voice's lock only to change its state or copy data into it.
