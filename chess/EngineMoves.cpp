@@ -84,23 +84,23 @@ inline void TChessEngine::GeneratePawn(int s) {
     const int file = s & 7;
     if constexpr (Side == White) {
         if (s < 8) return;  // a pawn on its last rank has no move
-        if (file != 0 && Colors[s - 9] == Enemy) AddMove(s, s - 9, 17);
-        if (file != 7 && Colors[s - 7] == Enemy) AddMove(s, s - 7, 17);
+        if (file != 0 && Colors[s - 9] == Enemy) AddMove(s, s - 9, mfPawnCapture);
+        if (file != 7 && Colors[s - 7] == Enemy) AddMove(s, s - 7, mfPawnCapture);
         if constexpr (CapturesOnly) {
-            if (s <= 15 && Colors[s - 8] == Empty) AddMove(s, s - 8, 16);
+            if (s <= 15 && Colors[s - 8] == Empty) AddMove(s, s - 8, mfPawnStep);
         } else if (Colors[s - 8] == Empty) {
-            AddMove(s, s - 8, 16);
-            if (s >= 48 && s <= 55 && Colors[s - 16] == Empty) AddMove(s, s - 16, 24);
+            AddMove(s, s - 8, mfPawnStep);
+            if (s >= 48 && s <= 55 && Colors[s - 16] == Empty) AddMove(s, s - 16, mfPawnDoubleStep);
         }
     } else {
         if (s > 55) return;
-        if (file != 0 && Colors[s + 7] == Enemy) AddMove(s, s + 7, 17);
-        if (file != 7 && Colors[s + 9] == Enemy) AddMove(s, s + 9, 17);
+        if (file != 0 && Colors[s + 7] == Enemy) AddMove(s, s + 7, mfPawnCapture);
+        if (file != 7 && Colors[s + 9] == Enemy) AddMove(s, s + 9, mfPawnCapture);
         if constexpr (CapturesOnly) {
-            if (s >= 48 && Colors[s + 8] == Empty) AddMove(s, s + 8, 16);
+            if (s >= 48 && Colors[s + 8] == Empty) AddMove(s, s + 8, mfPawnStep);
         } else if (Colors[s + 8] == Empty) {
-            AddMove(s, s + 8, 16);
-            if (s >= 8 && s <= 15 && Colors[s + 16] == Empty) AddMove(s, s + 16, 24);
+            AddMove(s, s + 8, mfPawnStep);
+            if (s >= 8 && s <= 15 && Colors[s + 16] == Empty) AddMove(s, s + 16, mfPawnDoubleStep);
         }
     }
 }
@@ -111,11 +111,11 @@ void TChessEngine::GenerateEnPassant() {
     const int side = SideToMove;
     auto pawnAt = [&](int s) { return Colors[s] == side && Pieces[s] == Pawn; };
     if (side == White) {
-        if ((e & 7) != 0 && pawnAt(e + 7)) AddMove(e + 7, e, 21);
-        if ((e & 7) != 7 && pawnAt(e + 9)) AddMove(e + 9, e, 21);
+        if ((e & 7) != 0 && pawnAt(e + 7)) AddMove(e + 7, e, mfEnPassantCapture);
+        if ((e & 7) != 7 && pawnAt(e + 9)) AddMove(e + 9, e, mfEnPassantCapture);
     } else {
-        if ((e & 7) != 0 && pawnAt(e - 9)) AddMove(e - 9, e, 21);
-        if ((e & 7) != 7 && pawnAt(e - 7)) AddMove(e - 7, e, 21);
+        if ((e & 7) != 0 && pawnAt(e - 9)) AddMove(e - 9, e, mfEnPassantCapture);
+        if ((e & 7) != 7 && pawnAt(e - 7)) AddMove(e - 7, e, mfEnPassantCapture);
     }
 }
 
@@ -142,35 +142,32 @@ void TChessEngine::Generate() {
             const uint64_t targets = reach & (CapturesOnly ? ColorBB[enemy] : ~ColorBB[side]);
             for (uint64_t t = targets; t; t &= t - 1) {
                 const int n = std::countr_zero(t);
-                AddMove(s, n, Colors[n] == enemy ? 1 : 0);
+                AddMove(s, n, Colors[n] == enemy ? mfCapture : mfQuiet);
             }
             continue;
         }
-        const bool slides = true;
+        // Bishops, rooks and queens: along each ray in the table's order.
         const int count = g.PieceDirCount[piece];
         if constexpr (CapturesOnly) {
-            if (slides) {
-                // Only the first piece along each ray can be taken.
-                const uint64_t occupied = ColorBB[White] | ColorBB[Black];
-                for (int i = 0; i < count; ++i) {
-                    const int d = g.PieceDirs[piece][i];
-                    const uint64_t blockers = g.Ray[d][s] & occupied;
-                    if (!blockers) continue;
-                    const int n = g.RayRunsUp[d] ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
-                    if (Colors[n] == enemy) AddMove(s, n, 1);
-                }
-                continue;
+            // Only the first piece along each ray can be taken.
+            const uint64_t occupied = ColorBB[White] | ColorBB[Black];
+            for (int i = 0; i < count; ++i) {
+                const int d = g.PieceDirs[piece][i];
+                const uint64_t blockers = g.Ray[d][s] & occupied;
+                if (!blockers) continue;
+                const int n = g.RayRunsUp[d] ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+                if (Colors[n] == enemy) AddMove(s, n, mfCapture);
             }
-        }
-        for (int i = 0; i < count; ++i) {
-            const auto& next = g.Next[g.PieceDirs[piece][i]];
-            for (int n = next[s]; n >= 0; n = next[n]) {
-                if (Colors[n] != Empty) {
-                    if (Colors[n] == enemy) AddMove(s, n, 1);
-                    break;
+        } else {
+            for (int i = 0; i < count; ++i) {
+                const auto& next = g.Next[g.PieceDirs[piece][i]];
+                for (int n = next[s]; n >= 0; n = next[n]) {
+                    if (Colors[n] != Empty) {
+                        if (Colors[n] == enemy) AddMove(s, n, mfCapture);
+                        break;
+                    }
+                    AddMove(s, n, mfQuiet);
                 }
-                if constexpr (!CapturesOnly) AddMove(s, n, 0);
-                if (!slides) break;
             }
         }
     }

@@ -26,6 +26,13 @@ inline constexpr uint8_t mfEnPassant = 4;
 inline constexpr uint8_t mfDoubleStep = 8;
 inline constexpr uint8_t mfPawnMove = 16;
 inline constexpr uint8_t mfPromotion = 32;
+// The combinations the generator gives (a promotion adds mfPromotion to a
+// pawn's step or capture).
+inline constexpr uint8_t mfQuiet = 0;
+inline constexpr uint8_t mfPawnStep = mfPawnMove;
+inline constexpr uint8_t mfPawnCapture = mfPawnMove | mfCapture;
+inline constexpr uint8_t mfPawnDoubleStep = mfPawnMove | mfDoubleStep;
+inline constexpr uint8_t mfEnPassantCapture = mfPawnMove | mfEnPassant | mfCapture;
 
 // Castling right bits.
 inline constexpr int crWhiteKingSide = 1;
