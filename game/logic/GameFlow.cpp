@@ -26,7 +26,7 @@ void TGameFlow::AttachBoardEvents() {
     board_.OnDraw = [this](TObject*) { ChessBoard1Draw(); };
     board_.OnCapture = [this](TObject*, Square, Square, char) { ChessBoard1Capture(); };
     board_.OnCheck = [this](TObject*, Square, Square) { ChessBoard1Check(); };
-    // The scene moves the rook itself when the king arrives.
+    // The rook comes with the rest of the board when the king arrives.
     board_.OnCastle = [](TObject*, Square, Square) {};
 }
 
@@ -109,26 +109,13 @@ void TGameFlow::Arrive() {
     // last move glides in under the end-of-game window).
     if (s_.State != GameState::GameOver) clock_.SetEnabled(true);
     PlaySound(3);
-    const int from = s_.MoveFromSquare, to = s_.TargetSquare;
-    const PieceCode piece = s_.MovingPiece;
-    // En passant: a pawn moving diagonally onto an empty square takes the pawn behind it.
-    if (std::abs(piece) == 1 && (std::abs(from - to) == 7 || std::abs(from - to) == 9) && r.At(to) == 0)
-        r.Put(r.SideToMove == 1 ? to + 8 : to - 8, 0);
-    r.Put(to, piece);
-    // Castling: the rook jumps over the king.
-    if (piece == 6 && from == 61) {
-        if (to == 59) r.Put(57, 0), r.Put(60, 4);
-        if (to == 63) r.Put(64, 0), r.Put(62, 4);
-    }
-    if (piece == -6 && from == 5) {
-        if (to == 3) r.Put(1, 0), r.Put(4, -4);
-        if (to == 7) r.Put(8, 0), r.Put(6, -4);
-    }
-    if (std::abs(piece) == 1 && ((to >= 1 && to <= 8) || (to >= 57 && to <= 64))) {
-        if (r.SideToMove == PlayerSide(s_.Options))
-            s_.State = GameState::ChoosePromotion;
-        else
-            r.Put(to, r.SideToMove == -1 ? -5 : 5);
+    const int to = s_.TargetSquare;
+    r.Put(to, s_.MovingPiece);
+    if (r.SideToMove != PlayerSide(s_.Options)) {
+        // The board played the engine's move before its glide began.
+        FollowBoard();
+    } else if (IsKind(s_.MovingPiece, PieceKind::Pawn) && (RankOf(ToSquare(to)) == 8 || RankOf(ToSquare(to)) == 1)) {
+        s_.State = GameState::ChoosePromotion;
     }
     if (s_.State == GameState::GameOver || s_.State == GameState::ChoosePromotion) return;
     PassTurn();
@@ -141,10 +128,16 @@ void TGameFlow::PassTurn() {
         // The board's events for this move arrive now, while SideToMove is
         // still the player's; the engine starts when it returns.
         board_.PlayMove(ToSquare(s_.MoveFromSquare), ToSquare(s_.TargetSquare));
+        FollowBoard();
     } else {
         s_.State = GameState::YourMove;
     }
     r.SideToMove = int8_t(-r.SideToMove);
+}
+
+void TGameFlow::FollowBoard() {
+    for (int square = 1; square <= 64; ++square)
+        s_.Record.Put(square, PieceCodeOfLetter(board_.PieceAt(ToSquare(square))));
 }
 
 void TGameFlow::Timer1Timer() {
@@ -248,14 +241,13 @@ void TGameFlow::ChessBoard1Promotion(Square, Square, char& newPiece) {
 }
 
 void TGameFlow::CompletePromotion(int choice) {
-    if (choice < 2 || choice > 5) return;  // only knight, bishop, rook or queen
+    if (choice < int(PieceKind::Knight) || choice > int(PieceKind::Queen)) return;
     PlaySound(5);
     TGameRecord& r = s_.Record;
-    const int code = r.SideToMove * choice;
+    // The board asks for this letter when it is given the move.
     static constexpr char kWhite[] = "NBRQ", kBlack[] = "nbrq";
-    r.PromotionLetter = code > 0 ? kWhite[choice - 2] : kBlack[choice - 2];
+    r.PromotionLetter = r.SideToMove == 1 ? kWhite[choice - 2] : kBlack[choice - 2];
     s_.HoverPromotion = 0;
-    r.Put(s_.TargetSquare, PieceCode(code));
     PassTurn();
 }
 

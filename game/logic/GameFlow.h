@@ -40,7 +40,8 @@ public:
     // The player's click on a destination with a piece selected: glides the
     // piece when the board says the move is legal, else does nothing.
     void StartPlayerMove(int from, int to);
-    // The player's choice of promotion piece: 2 knight .. 5 queen.
+    // The player's choice of promotion piece: a PieceKind from Knight (2)
+    // to Queen (5).
     void CompletePromotion(int choice);
 
     // The glide from (FromX, FromY) to (ToX, ToY), 5 pixels a tick along
@@ -72,7 +73,12 @@ private:
     void LiftAndGlide(int from, int to);
     // One glide step; true when the piece has arrived.
     bool GlideStep();
+    // The piece lands; the engine's move brings the rest of the board with it.
     void Arrive();
+    // The scene's board takes the board component's squares once a move has
+    // been played on both: the castling rook, the pawn taken en passant and
+    // the promoted piece come from the component, whose rules they are.
+    void FollowBoard();
     // Steps 7 and 8 of an arrival: hand the player's move to the board, or
     // give the turn back to the player.
     void PassTurn();

@@ -19,20 +19,35 @@ enum class OpenWindow : int { NoWindow = 0, MainMenu = 1, QuitConfirm = 2, Optio
 // The two music themes.
 enum class Theme { Title, Main };
 
-// Signed piece codes: 1 pawn .. 6 king, positive White, negative Black, 0 empty.
+// The kinds of piece. The scene's piece code is a kind, positive for White
+// and negative for Black, 0 for an empty square.
+enum class PieceKind : int8_t { Pawn = 1, Knight = 2, Bishop = 3, Rook = 4, Queen = 5, King = 6 };
 using PieceCode = int8_t;
 
+// The code of a kind for a side (1 White, -1 Black).
+constexpr PieceCode CodeOf(PieceKind kind, int side) { return PieceCode(side * int(kind)); }
+// Whether a code is of a kind, of either side.
+constexpr bool IsKind(PieceCode code, PieceKind kind) { return code == int(kind) || code == -int(kind); }
+// The code of a board letter ("PNBRQK" White, "pnbrqk" Black); 0 for a
+// blank or any other character.
+constexpr PieceCode PieceCodeOfLetter(char letter) {
+    constexpr std::string_view kWhite = "PNBRQK", kBlack = "pnbrqk";
+    if (const size_t i = kWhite.find(letter); letter && i != std::string_view::npos) return PieceCode(i + 1);
+    if (const size_t i = kBlack.find(letter); letter && i != std::string_view::npos) return PieceCode(-int(i) - 1);
+    return 0;
+}
+
 // Rank 8 to rank 1, files a to h.
-inline constexpr std::array<PieceCode, 64> StartingSquares = {
-    -4, -2, -3, -5, -6, -3, -2, -4,  //
-    -1, -1, -1, -1, -1, -1, -1, -1,  //
-    0,  0,  0,  0,  0,  0,  0,  0,   //
-    0,  0,  0,  0,  0,  0,  0,  0,   //
-    0,  0,  0,  0,  0,  0,  0,  0,   //
-    0,  0,  0,  0,  0,  0,  0,  0,   //
-    1,  1,  1,  1,  1,  1,  1,  1,   //
-    4,  2,  3,  5,  6,  3,  2,  4,
-};
+inline constexpr std::array<PieceCode, 64> StartingSquares = [] {
+    constexpr std::string_view kPosition = "rnbqkbnr"
+                                           "pppppppp"
+                                           "                                "
+                                           "PPPPPPPP"
+                                           "RNBQKBNR";
+    std::array<PieceCode, 64> squares{};
+    for (size_t i = 0; i < squares.size(); ++i) squares[i] = PieceCodeOfLetter(kPosition[i]);
+    return squares;
+}();
 
 struct TGameRecord {
     std::array<PieceCode, 64> Squares{};  // index = square - 1

@@ -22,14 +22,6 @@ namespace {
 
 int N(std::string_view name) { return SquareIndex(SquareFromName(name)); }
 
-PieceCode CodeOf(char letter) {
-    static const std::string kLetters = "PNBRQK";
-    const size_t white = kLetters.find(letter);
-    if (white != std::string::npos) return PieceCode(white + 1);
-    const size_t black = kLetters.find(char(letter - 'a' + 'A'));
-    return black != std::string::npos && letter >= 'a' ? PieceCode(-int(black) - 1) : 0;
-}
-
 class GameFlowTest : public ::testing::Test, protected TGameParts {
 protected:
     void SetUp() override {
@@ -45,7 +37,7 @@ protected:
     void Setup(const std::string& position, bool whiteToMove, CastleSet castling = CastleSet{}) {
         NewGameWithoutEngine();
         SetUpBoard(board, position, whiteToMove, castling);
-        for (int i = 1; i <= 64; ++i) s.Record.Put(i, CodeOf(position[size_t(i - 1)]));
+        for (int i = 1; i <= 64; ++i) s.Record.Put(i, PieceCodeOfLetter(position[size_t(i - 1)]));
         s.Record.SideToMove = int8_t(whiteToMove ? 1 : -1);
     }
     // Ticks until the gliding piece has arrived.
@@ -76,7 +68,7 @@ protected:
     // The scene's board agrees with the board component.
     void ExpectBoardsAgree() {
         for (int i = 1; i <= 64; ++i)
-            EXPECT_EQ(s.Record.At(i), CodeOf(board.PieceAt(static_cast<Square>(i)))) << SquareName(static_cast<Square>(i));
+            EXPECT_EQ(s.Record.At(i), PieceCodeOfLetter(board.PieceAt(static_cast<Square>(i)))) << SquareName(static_cast<Square>(i));
     }
 
     std::vector<int> sounds;
@@ -181,7 +173,13 @@ TEST_F(GameFlowTest, CastlingMovesTheRookOnTheScenesBoard) {
     EXPECT_EQ(s.Record.At(N("g1")), 6);
     EXPECT_EQ(s.Record.At(N("f1")), 4);
     EXPECT_EQ(s.Record.At(N("h1")), 0);
-    EngineMoves("e8c8");
+    // The rook stays on its corner until the king has arrived.
+    ASSERT_TRUE(Play(board, "e8c8"));
+    flow.TimerProcess();
+    ASSERT_TRUE(s.Move.Animating);
+    EXPECT_EQ(s.Record.At(N("a8")), -4);
+    EXPECT_EQ(s.Record.At(N("d8")), 0);
+    Glide();
     EXPECT_EQ(s.Record.At(N("c8")), -6);
     EXPECT_EQ(s.Record.At(N("d8")), -4);
     EXPECT_EQ(s.Record.At(N("a8")), 0);
