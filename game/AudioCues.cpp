@@ -18,17 +18,17 @@ std::string TAudioCues::PathOf(Theme theme) const {
     return folders_.front() + FileOf(theme);
 }
 
-void TAudioCues::PlaySound(int n) {
-    if (s_.Options.SoundOn != 1) return;
+void TAudioCues::PlaySound(SoundCue cue) {
+    if (s_.Options.SoundOn != OnOff::On) return;
     try {
-        if (TWaveCollectionItem* item = waves_.Items()[n - 1]) item->Play(false);
+        if (TWaveCollectionItem* item = waves_.Items()[int(cue) - 1]) item->Play(false);
     } catch (...) {
         // A sound that cannot play is left out.
     }
 }
 
 void TAudioCues::PlayMusic(Theme theme) {
-    if (s_.Options.MusicOn != 1) return;
+    if (s_.Options.MusicOn != OnOff::On) return;
     try {
         if (output_.Status() == TOutputStatus::tosPlaying) output_.Stop(false);
         input_.SetFileName(PathOf(theme));

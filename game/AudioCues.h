@@ -12,6 +12,7 @@
 #include "audio/StreamAudio.h"
 #include "audio/WaveSounds.h"
 #include "game/logic/Records.h"
+#include "game/logic/SoundCue.h"
 
 namespace zelkor::game {
 
@@ -24,7 +25,7 @@ public:
                std::vector<std::string> folders);
 
     // Effect n (1..8) when sound effects are on; never waits for it.
-    void PlaySound(int n);
+    void PlaySound(SoundCue cue);
     // The theme in a loop when music is on, replacing what plays.
     void PlayMusic(Theme theme);
     // Stops the music if it plays, waiting until its worker has stopped.

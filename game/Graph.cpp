@@ -66,7 +66,7 @@ void TGraph::DrawGame() {
     DrawBoard();
     if (s_.Move.Animating) DrawGlide();
     if (s_.SelectedPiece != 0) DrawSelectionBox();
-    if (s_.Options.ClassicBoard == 2 || s_.Options.ClassicBoard == 3) DrawClassicBoard();
+    if (s_.Options.ClassicBoard == ClassicStyle::Wood || s_.Options.ClassicBoard == ClassicStyle::Marble) DrawClassicBoard();
     DrawSideButtons();
 }
 
@@ -139,7 +139,7 @@ void TGraph::DrawSelectionBox() {
 
 void TGraph::DrawClassicBoard() {
     const double f = s_.ClassicScale / 100.0;
-    const bool marble = s_.Options.ClassicBoard == 3;
+    const bool marble = s_.Options.ClassicBoard == ClassicStyle::Marble;
     const bool blackBelow = s_.Options.BottomSide == 1;
     const int pattern = (marble ? 2 : 0) + (blackBelow ? 1 : 0);
     canvas_.DrawScaled(Image("classic"), 10, 64, f, pattern, fxBlend);
@@ -152,7 +152,7 @@ void TGraph::DrawClassicBoard() {
 
 void TGraph::DrawSideButtons() {
     if (s_.HoverButton > 0) canvas_.FillRect(50 * (s_.HoverButton - 1) + 11, 11, 42, 41, 0xFF00FFFF, fxCopy);
-    const int patterns[7] = {s_.Options.BottomSide == 1 ? 1 : 0, 2, 3, s_.Options.ClassicBoard == 1 ? 5 : 4, 6, 7, 10};
+    const int patterns[7] = {s_.Options.BottomSide == 1 ? 1 : 0, 2, 3, s_.Options.ClassicBoard == ClassicStyle::Hidden ? 5 : 4, 6, 7, 10};
     for (int i = 0; i < 7; ++i) canvas_.Draw(Image("button"), 10 + 50 * i, 10, patterns[i], fxBlend);
 }
 

@@ -29,9 +29,9 @@ TSceneForm::TSceneForm(TSdlEventSource* events)
     ChessBoard1.SetAnimateMoves(false);
     ChessBoard1.SetCastlingAllowed(AllCastling);
     Flow.AttachBoardEvents();
-    Flow.OnPlaySound = [this](int n) { Cues.PlaySound(n); };
-    Input.OnPlaySound = [this](int n) { Cues.PlaySound(n); };
-    Windows.OnPlaySound = [this](int n) { Cues.PlaySound(n); };
+    Flow.OnPlaySound = [this](SoundCue cue) { Cues.PlaySound(cue); };
+    Input.OnPlaySound = [this](SoundCue cue) { Cues.PlaySound(cue); };
+    Windows.OnPlaySound = [this](SoundCue cue) { Cues.PlaySound(cue); };
     Windows.OnPlayMusic = [this](Theme theme) { Cues.PlayMusic(theme); };
     Cues.OnProblem = [](const std::string& problem) { std::fprintf(stderr, "Zelkor Chess: %s\n", problem.c_str()); };
     Windows.OnStopMusic = [this] { Cues.StopMusic(); };

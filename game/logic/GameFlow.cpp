@@ -43,8 +43,8 @@ void TGameFlow::DetachBoardEvents() {
     board_.OnCastle = nullptr;
 }
 
-void TGameFlow::PlaySound(int n) {
-    if (OnPlaySound) OnPlaySound(n);
+void TGameFlow::PlaySound(SoundCue cue) {
+    if (OnPlaySound) OnPlaySound(cue);
 }
 
 TScreenPoint TGameFlow::BoardOffset() const { return game::BoardOffset(s_.Record, s_.Options.Location); }
@@ -98,7 +98,7 @@ bool TGameFlow::GlideStep() {
     m.PosY += TMoveAnimation::Speed * m.StepY;
     m.DrawX = RoundToEven(m.PosX);
     m.DrawY = RoundToEven(m.PosY);
-    if (s_.Options.ClassicBoard != 1) return true;  // the flat board shows no glide
+    if (s_.Options.ClassicBoard != ClassicStyle::Hidden) return true;  // the flat board shows no glide
     return std::abs(m.DrawX - m.ToX) <= TMoveAnimation::Speed && std::abs(m.DrawY - m.ToY) <= TMoveAnimation::Speed;
 }
 
@@ -108,7 +108,7 @@ void TGameFlow::Arrive() {
     // The clocks run again, unless this move ended the game (the engine's
     // last move glides in under the end-of-game window).
     if (s_.State != GameState::GameOver) clock_.SetEnabled(true);
-    PlaySound(3);
+    PlaySound(SoundCue::Piece);
     const int to = s_.TargetSquare;
     r.Put(to, s_.MovingPiece);
     if (r.SideToMove != PlayerSide(s_.Options)) {
@@ -242,7 +242,7 @@ void TGameFlow::ChessBoard1Promotion(Square, Square, char& newPiece) {
 
 void TGameFlow::CompletePromotion(int choice) {
     if (choice < int(PieceKind::Knight) || choice > int(PieceKind::Queen)) return;
-    PlaySound(5);
+    PlaySound(SoundCue::Promotion);
     TGameRecord& r = s_.Record;
     // The board asks for this letter when it is given the move.
     static constexpr char kWhite[] = "NBRQ", kBlack[] = "nbrq";
@@ -260,7 +260,7 @@ void TGameFlow::EndGame() {
 }
 
 void TGameFlow::ChessBoard1Mate() {
-    PlaySound(7);
+    PlaySound(SoundCue::Check);
     s_.GameOverText = "Mate";
     EndGame();
 }
@@ -269,7 +269,7 @@ void TGameFlow::ChessBoard1StaleMate() { s_.GameOverText = "StaleMate"; }
 void TGameFlow::ChessBoard1NoMatingMaterial() { s_.GameOverText = "No Mating Material"; }
 void TGameFlow::ChessBoard1ThreefoldPosition() { s_.GameOverText = "Threefold Position"; }
 void TGameFlow::ChessBoard1Draw() { EndGame(); }
-void TGameFlow::ChessBoard1Capture() { PlaySound(4); }
-void TGameFlow::ChessBoard1Check() { PlaySound(7); }
+void TGameFlow::ChessBoard1Capture() { PlaySound(SoundCue::Capture); }
+void TGameFlow::ChessBoard1Check() { PlaySound(SoundCue::Check); }
 
 } // namespace zelkor::game

@@ -10,6 +10,7 @@
 #include "chess/ChessBoard.h"
 #include "game/geometry/BoardGeometry.h"
 #include "game/logic/Records.h"
+#include "game/logic/SoundCue.h"
 #include "platform/WindowTimer.h"
 
 namespace zelkor::game {
@@ -21,8 +22,8 @@ public:
     TGameFlow(const TGameFlow&) = delete;
     TGameFlow& operator=(const TGameFlow&) = delete;
 
-    // PlaySound(n), n = 1..8; empty: silent.
-    std::function<void(int)> OnPlaySound;
+    // Empty: silent.
+    std::function<void(SoundCue)> OnPlaySound;
 
     // Makes this the board's event handlers; Detach takes every one of them
     // away again, so that nothing the board reports reaches this flow.
@@ -65,7 +66,7 @@ public:
     void ChessBoard1Check();
 
 private:
-    void PlaySound(int n);
+    void PlaySound(SoundCue cue);
     void AdvanceRing();
     void AdvancePulse();
     void DecayZoom();

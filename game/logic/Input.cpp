@@ -7,7 +7,7 @@
 namespace zelkor::game {
 
 int SquareUnderMouse(const TSceneState& s, int x, int y) {
-    if (s.Options.ClassicBoard == 1) {
+    if (s.Options.ClassicBoard == ClassicStyle::Hidden) {
         const Square square = SquareAtScreenPoint(x, y, BoardOffset(s.Record, s.Options.Location));
         return square == Square::None ? 0 : SquareIndex(square);
     }
@@ -79,7 +79,7 @@ void TSceneInput::ClickOnBoard(int x, int y) {
     if (s_.SelectedPiece * s_.Record.SideToMove > 0) {
         s_.SelectedSquare = square;
         s_.PreviewZoom = 6.0;
-        if (OnPlaySound) OnPlaySound(3);
+        if (OnPlaySound) OnPlaySound(SoundCue::Piece);
     } else {
         s_.SelectedPiece = old;
         if (s_.SelectedSquare > 0) flow_.StartPlayerMove(s_.SelectedSquare, square);
@@ -96,7 +96,7 @@ void TSceneInput::SideButtonAction() {
     case 3:
         if (s_.PieceScale > 0.3) s_.PieceScale -= 0.03;
         break;
-    case 4: o.ClassicBoard = o.ClassicBoard == 1 ? o.LastClassicStyle : 1; break;
+    case 4: o.ClassicBoard = o.ClassicBoard == ClassicStyle::Hidden ? o.LastClassicStyle : ClassicStyle::Hidden; break;
     case 5:
         if (s_.ClassicScale < 76) s_.ClassicScale += 7;
         break;

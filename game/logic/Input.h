@@ -8,6 +8,7 @@
 
 #include "game/logic/GameFlow.h"
 #include "game/logic/Records.h"
+#include "game/logic/SoundCue.h"
 #include "game/logic/Windows.h"
 
 namespace zelkor::game {
@@ -27,7 +28,7 @@ public:
     TSceneInput& operator=(const TSceneInput&) = delete;
 
     // Effect n (1..8); empty: silent.
-    std::function<void(int)> OnPlaySound;
+    std::function<void(SoundCue)> OnPlaySound;
 
     void FormMouseMove(int x, int y);
     void FormMouseDown(int x, int y);

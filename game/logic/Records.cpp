@@ -26,7 +26,7 @@ const TPieceInfo* Info(PieceCode code) {
 } // namespace
 
 void SetDefaultOptions(TSceneState& state) {
-    state.Options = TGameOptions{1, 2, 0, 2, 1, 1, 1, 1, 2, 2, 2, 2};
+    state.Options = TGameOptions{1, 2, 0, 2, 1, ClassicStyle::Hidden, OnOff::On, OnOff::On, 2, ClassicStyle::Wood, 2, 2};
     state.Record.EngineDepth = 3;
 }
 

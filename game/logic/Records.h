@@ -70,17 +70,23 @@ struct TGameRecord {
 TScreenPoint BoardOffset(const TGameRecord& record, int location);
 
 // The player's settings, twelve integers in this order.
+// The classic board in the options: hidden, or shown in wood or marble.
+enum class ClassicStyle : int { Hidden = 1, Wood = 2, Marble = 3 };
+// An option that is on or off.
+enum class OnOff : int { On = 1, Off = 2 };
+constexpr OnOff Toggled(OnOff value) { return value == OnOff::On ? OnOff::Off : OnOff::On; }
+
 struct TGameOptions {
     int ArmyChoice = 0;        // 1 White ("Blondes"), 2 Black ("Brunettes")
     int Difficulty = 0;        // 1 fixed depth, 2 easy, 3 medium, 4 hard
     int DepthChoice = 0;       // 0 adaptive, 1..10 a fixed depth
     int Reserved1 = 0;
     int Location = 0;          // 1 castle, 2 town
-    int ClassicBoard = 0;      // 1 hidden, 2 wood, 3 marble
-    int MusicOn = 0;           // 1 on, 2 off
-    int SoundOn = 0;           // 1 on, 2 off
+    ClassicStyle ClassicBoard{};
+    OnOff MusicOn{};
+    OnOff SoundOn{};
     int BottomSide = 0;        // classic board: 1 Black below, 2 White below
-    int LastClassicStyle = 0;  // what side button 4 brings back: 2 or 3
+    ClassicStyle LastClassicStyle{};  // what side button 4 brings back: Wood or Marble
     int Reserved2 = 0;
     int EnginePriority = 0;    // 1 lowest .. 5 highest
 };

@@ -25,9 +25,9 @@ std::string_view OptionValueText(const TGameOptions& o, int k) {
     case 1: return pick(kDifficulty, o.Difficulty - 1);
     case 2: return pick(kDepth, o.DepthChoice);
     case 3: return pick(kLocation, o.Location - 1);
-    case 4: return pick(kClassic, o.ClassicBoard - 1);
-    case 5: return pick(kYesNo, o.MusicOn - 1);
-    case 6: return pick(kYesNo, o.SoundOn - 1);
+    case 4: return pick(kClassic, int(o.ClassicBoard) - 1);
+    case 5: return pick(kYesNo, int(o.MusicOn) - 1);
+    case 6: return pick(kYesNo, int(o.SoundOn) - 1);
     case 7: return pick(kPriority, o.EnginePriority - 1);
     default: return {};
     }
@@ -36,8 +36,8 @@ std::string_view OptionValueText(const TGameOptions& o, int k) {
 TSceneWindows::TSceneWindows(TSceneState& state, TGameFlow& flow, TChessBoard& board, TWindowTimer& clock)
     : s_(state), flow_(flow), board_(board), clock_(clock) {}
 
-void TSceneWindows::PlaySound(int n) {
-    if (OnPlaySound) OnPlaySound(n);
+void TSceneWindows::PlaySound(SoundCue cue) {
+    if (OnPlaySound) OnPlaySound(cue);
 }
 
 void TSceneWindows::PlayMusic(Theme theme) {
@@ -115,7 +115,7 @@ void TSceneWindows::Click() {
         else if (item == 2 && OnTerminate) OnTerminate();
         break;
     case OpenWindow::OptionsList:
-        if (item >= 1 && item <= 10) PlaySound(2);
+        if (item >= 1 && item <= 10) PlaySound(SoundCue::Click);
         OptionClick(item);
         break;
     case OpenWindow::HelpBar:
@@ -124,7 +124,7 @@ void TSceneWindows::Click() {
         else if (item == 3) ShowQuitConfirm();
         break;
     case OpenWindow::GameMenu:
-        if (item >= 1 && item <= 3) PlaySound(2);
+        if (item >= 1 && item <= 3) PlaySound(SoundCue::Click);
         if (item == 2) flow_.ResetGame();
         if (item == 1 || item == 2) {
             s_.Window = OpenWindow::NoWindow;
@@ -161,16 +161,18 @@ void TSceneWindows::OptionClick(int item) {
         }
         break;
     case 4: o.Location = o.Location == 1 ? 2 : 1; break;
-    case 5:
-        ++o.ClassicBoard;
-        if (o.ClassicBoard > 3) o.ClassicBoard = 1;
-        if (o.ClassicBoard == 2 || o.ClassicBoard == 3) o.LastClassicStyle = o.ClassicBoard;
+    case 5: {
+        const int next = int(o.ClassicBoard) + 1;
+        o.ClassicBoard = next > int(ClassicStyle::Marble) ? ClassicStyle::Hidden : ClassicStyle(next);
+        if (o.ClassicBoard == ClassicStyle::Wood || o.ClassicBoard == ClassicStyle::Marble)
+            o.LastClassicStyle = o.ClassicBoard;
         break;
+    }
     case 6:
-        o.MusicOn = o.MusicOn == 1 ? 2 : 1;
-        if (o.MusicOn == 2 && OnStopMusic) OnStopMusic();
+        o.MusicOn = Toggled(o.MusicOn);
+        if (o.MusicOn == OnOff::Off && OnStopMusic) OnStopMusic();
         break;
-    case 7: o.SoundOn = o.SoundOn == 1 ? 2 : 1; break;
+    case 7: o.SoundOn = Toggled(o.SoundOn); break;
     case 8: {
         ++o.EnginePriority;
         if (o.EnginePriority > 5) o.EnginePriority = 1;

@@ -10,6 +10,7 @@
 
 #include "chess/ChessBoard.h"
 #include "game/logic/GameFlow.h"
+#include "game/logic/SoundCue.h"
 #include "game/logic/Records.h"
 #include "platform/WindowTimer.h"
 
@@ -49,7 +50,7 @@ public:
     TSceneWindows& operator=(const TSceneWindows&) = delete;
 
     // Outward calls; an empty one is skipped.
-    std::function<void(int)> OnPlaySound;     // effect 1..8
+    std::function<void(SoundCue)> OnPlaySound;
     std::function<void(Theme)> OnPlayMusic;   // a theme cue
     std::function<void()> OnStopMusic;        // stop the music if it plays, and wait
     std::function<void()> OnTerminate;        // end the program
@@ -71,7 +72,7 @@ public:
     void OptionClick(int item);
 
 private:
-    void PlaySound(int n);
+    void PlaySound(SoundCue cue);
     void PlayMusic(Theme theme);
 
     TSceneState& s_;

@@ -57,15 +57,15 @@ protected:
 } // namespace
 
 TEST_F(AudioCuesTest, EffectsPlayOnlyWithSoundEffectsOn) {
-    cues.PlaySound(3);
+    cues.PlaySound(SoundCue::Piece);
     EXPECT_TRUE(waves.Items()[2]->AnyPlaying());
-    state.Options.SoundOn = 2;
-    cues.PlaySound(4);
+    state.Options.SoundOn = OnOff::Off;
+    cues.PlaySound(SoundCue::Capture);
     EXPECT_FALSE(waves.Items()[3]->AnyPlaying());
     // Numbers outside the eight are nothing at all.
-    state.Options.SoundOn = 1;
-    cues.PlaySound(0);
-    cues.PlaySound(9);
+    state.Options.SoundOn = OnOff::On;
+    cues.PlaySound(SoundCue(0));
+    cues.PlaySound(SoundCue(9));
 }
 
 TEST_F(AudioCuesTest, AThemePlaysInALoopAndTheNextReplacesIt) {
@@ -99,10 +99,10 @@ TEST_F(AudioCuesTest, MusicOffOrAMissingThemeLeavesSilenceWithoutAnError) {
     std::vector<std::string> problems;
     cues.OnProblem = [&](const std::string& problem) { problems.push_back(problem); };
     PutThemes();
-    state.Options.MusicOn = 2;
+    state.Options.MusicOn = OnOff::Off;
     cues.PlayMusic(Theme::Title);
     EXPECT_EQ(output.Status(), TOutputStatus::tosIdle);
-    state.Options.MusicOn = 1;
+    state.Options.MusicOn = OnOff::On;
     fs::remove(folder / "main_theme.mp3");
     cues.PlayMusic(Theme::Main);
     EXPECT_EQ(output.Status(), TOutputStatus::tosIdle);

@@ -29,7 +29,7 @@ protected:
         s.Screen = ScreenMode::Game;
         s.Window = OpenWindow::NoWindow;
         flow.AttachBoardEvents();
-        flow.OnPlaySound = [this](int n) { sounds.push_back(n); };
+        flow.OnPlaySound = [this](SoundCue cue) { sounds.push_back(cue); };
     }
     // The engine stops before the listeners below go.
     void TearDown() override { board.StopThinking(); }
@@ -71,7 +71,7 @@ protected:
             EXPECT_EQ(s.Record.At(i), PieceCodeOfLetter(board.PieceAt(static_cast<Square>(i)))) << SquareName(static_cast<Square>(i));
     }
 
-    std::vector<int> sounds;
+    std::vector<SoundCue> sounds;
 };
 
 } // namespace
@@ -107,7 +107,7 @@ TEST_F(GameFlowTest, PlayerWhiteMovesThenTheEnginesReplyGlidesIn) {
     EXPECT_EQ(StatusText(s), "Your move?");
     EXPECT_EQ(s.Record.SideToMove, 1);
     ExpectBoardsAgree();
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 3), 2) << "each arrival sounds";
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), SoundCue::Piece), 2) << "each arrival sounds";
 }
 
 TEST_F(GameFlowTest, PlayerBlackWaitsForTheEnginesFirstMoveThenPlays) {
@@ -222,7 +222,7 @@ TEST_F(GameFlowTest, ThePlayersPromotionWaitsForTheChoiceAndTheEnginesBecomesAQu
     EXPECT_EQ(board.PieceAt(Sq("a8")), 'N');
     EXPECT_EQ(s.State, GameState::ComputerThinking);
     EXPECT_EQ(s.Record.SideToMove, -1);
-    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 5), sounds.end());
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), SoundCue::Promotion), sounds.end());
 
     EngineMoves("h2h1");
     EXPECT_EQ(board.PieceAt(Sq("h1")), 'q');
@@ -254,7 +254,7 @@ TEST_F(GameFlowTest, MateEndsTheGameWithTwoCheckSounds) {
     EXPECT_EQ(StatusText(s), "Mate");
     EXPECT_EQ(s.Window, OpenWindow::GameMenu);
     EXPECT_FALSE(clock.Enabled());
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 7), 2);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), SoundCue::Check), 2);
 }
 
 struct DrawCase {
@@ -336,7 +336,7 @@ TEST_F(GameFlowTest, GlideDirections) {
 
 TEST_F(GameFlowTest, WithTheClassicBoardShownAMoveArrivesOnTheNextTick) {
     NewGameWithoutEngine();
-    s.Options.ClassicBoard = 2;
+    s.Options.ClassicBoard = ClassicStyle::Wood;
     s.SelectedSquare = N("e2");
     s.SelectedPiece = 1;
     flow.StartPlayerMove(N("e2"), N("e4"));

@@ -82,16 +82,17 @@ protected:
         struct Screen {
             ScreenMode Mode;
             OpenWindow Window;
-            int Location, Classic;
+            int Location;
+            ClassicStyle Classic;
             GameState State;
         } screens[] = {
-            {ScreenMode::Menu, OpenWindow::MainMenu, 1, 1, GameState::YourMove},
-            {ScreenMode::Menu, OpenWindow::OptionsList, 1, 1, GameState::YourMove},
-            {ScreenMode::Menu, OpenWindow::QuitConfirm, 1, 1, GameState::YourMove},
-            {ScreenMode::Help, OpenWindow::HelpBar, 1, 1, GameState::YourMove},
-            {ScreenMode::Game, OpenWindow::NoWindow, 1, 2, GameState::YourMove},
-            {ScreenMode::Game, OpenWindow::GameMenu, 2, 3, GameState::GameOver},
-            {ScreenMode::Game, OpenWindow::NoWindow, 2, 1, GameState::ChoosePromotion},
+            {ScreenMode::Menu, OpenWindow::MainMenu, 1, ClassicStyle::Hidden, GameState::YourMove},
+            {ScreenMode::Menu, OpenWindow::OptionsList, 1, ClassicStyle::Hidden, GameState::YourMove},
+            {ScreenMode::Menu, OpenWindow::QuitConfirm, 1, ClassicStyle::Hidden, GameState::YourMove},
+            {ScreenMode::Help, OpenWindow::HelpBar, 1, ClassicStyle::Hidden, GameState::YourMove},
+            {ScreenMode::Game, OpenWindow::NoWindow, 1, ClassicStyle::Wood, GameState::YourMove},
+            {ScreenMode::Game, OpenWindow::GameMenu, 2, ClassicStyle::Marble, GameState::GameOver},
+            {ScreenMode::Game, OpenWindow::NoWindow, 2, ClassicStyle::Hidden, GameState::ChoosePromotion},
         };
         s.SelectedSquare = 53;
         s.SelectedPiece = 1;

@@ -23,7 +23,7 @@ protected:
         NewGameWithoutEngine();
         s.Screen = ScreenMode::Game;
         s.Window = OpenWindow::NoWindow;
-        input.OnPlaySound = [this](int n) { sounds.push_back(n); };
+        input.OnPlaySound = [this](SoundCue cue) { sounds.push_back(cue); };
         windows.OnPlayMusic = [this](Theme t) { music.push_back(t); };
     }
     // The engine stops before the listeners below go.
@@ -42,7 +42,7 @@ protected:
 
     TSceneWindows windows{s, flow, board, clock};
     TSceneInput input{s, flow, windows};
-    std::vector<int> sounds;
+    std::vector<SoundCue> sounds;
     std::vector<Theme> music;
 };
 
@@ -86,7 +86,7 @@ TEST(InputHitTests, EverySquaresCentreFindsItOnThe3DBoardInBothLocations) {
 TEST(InputHitTests, TheClassicBoardIsTestedWhenShownAndTurnsWithBottomSide) {
     TSceneState s;
     SetDefaultOptions(s);
-    s.Options.ClassicBoard = 2;
+    s.Options.ClassicBoard = ClassicStyle::Wood;
     s.ClassicScale = 27;  // squares of 24 pixels every 24.3: a8's from (21, 75), h1's from (191, 245)
     EXPECT_EQ(SquareUnderMouse(s, 22, 76), N("a8"));
     EXPECT_EQ(SquareUnderMouse(s, 21, 76), 0) << "left bound exclusive";
@@ -108,7 +108,7 @@ TEST_F(InputTest, PickingAPieceSelectsItAndAClickOnALegalSquareMovesIt) {
     EXPECT_EQ(s.SelectedSquare, N("e2"));
     EXPECT_EQ(s.SelectedPiece, 1);
     EXPECT_EQ(s.PreviewZoom, 6.0);
-    EXPECT_EQ(sounds, std::vector<int>{3});
+    EXPECT_EQ(sounds, std::vector<SoundCue>{SoundCue::Piece});
     ClickSquare("d2");  // another own piece moves the selection
     EXPECT_EQ(s.SelectedSquare, N("d2"));
     ClickSquare("d5");  // illegal: nothing happens
@@ -135,7 +135,7 @@ TEST_F(InputTest, NoSelectionWhileAPieceGlides) {
 }
 
 TEST_F(InputTest, MovesAreMadeOnTheClassicBoardWhenItShows) {
-    s.Options.ClassicBoard = 2;
+    s.Options.ClassicBoard = ClassicStyle::Wood;
     s.ClassicScale = 27;
     auto at = [](int col, int row) { return std::pair{int(21 + 24.3 * col + 8), int(75 + 24.3 * row + 8)}; };
     auto [x1, y1] = at(4, 6);  // e2
@@ -179,11 +179,11 @@ TEST_F(InputTest, SideButtonsTurnTheClassicBoardAndShowOrHideIt) {
     EXPECT_EQ(s.Options.BottomSide, 1);
     ClickSideButton(1);
     EXPECT_EQ(s.Options.BottomSide, 2);
-    s.Options.LastClassicStyle = 3;
+    s.Options.LastClassicStyle = ClassicStyle::Marble;
     ClickSideButton(4);
-    EXPECT_EQ(s.Options.ClassicBoard, 3);
+    EXPECT_EQ(s.Options.ClassicBoard, ClassicStyle::Marble);
     ClickSideButton(4);
-    EXPECT_EQ(s.Options.ClassicBoard, 1);
+    EXPECT_EQ(s.Options.ClassicBoard, ClassicStyle::Hidden);
 }
 
 // The click acts on what the last movement found: after leaving through
@@ -202,7 +202,7 @@ TEST_F(InputTest, WhileChoosingAPromotionOnlyTheChoicesReact) {
     s.State = GameState::ChoosePromotion;
     s.Record.SideToMove = 1;
     ClickSideButton(4);
-    EXPECT_EQ(s.Options.ClassicBoard, 1) << "side buttons do not react";
+    EXPECT_EQ(s.Options.ClassicBoard, ClassicStyle::Hidden) << "side buttons do not react";
     EXPECT_EQ(s.HoverButton, 0) << "no hover is taken either";
     ClickAt(500, 500);
     EXPECT_EQ(s.State, GameState::ChoosePromotion);
@@ -218,7 +218,7 @@ TEST_F(InputTest, WithTheEndOfGameWindowOpenBoardAndButtonsAreIgnoredButKeysWork
     ClickSquare("e2");
     EXPECT_EQ(s.SelectedSquare, 0);
     ClickSideButton(4);
-    EXPECT_EQ(s.Options.ClassicBoard, 1);
+    EXPECT_EQ(s.Options.ClassicBoard, ClassicStyle::Hidden);
     input.FormKeyPress('0');
     EXPECT_EQ(s.State, GameState::YourMove) << "\"0\" starts a new game";
     EXPECT_EQ(s.Window, OpenWindow::GameMenu) << "the window stays as it is";

@@ -111,7 +111,7 @@ TEST_F(ScreensTest, CastleWithSelectionHoverAndClassicBoard) {
     s.Screen = ScreenMode::Game;
     s.Window = OpenWindow::NoWindow;
     s.Options.Location = 1;
-    s.Options.ClassicBoard = 2;
+    s.Options.ClassicBoard = ClassicStyle::Wood;
     s.SelectedSquare = N("e2");
     s.SelectedPiece = s.Record.At(N("e2"));
     s.PreviewZoom = 6.0;
@@ -131,7 +131,7 @@ TEST_F(ScreensTest, TownWithAGlide) {
     s.Screen = ScreenMode::Game;
     s.Window = OpenWindow::NoWindow;
     s.Options.Location = 2;
-    s.Options.ClassicBoard = 1;
+    s.Options.ClassicBoard = ClassicStyle::Hidden;
     s.SelectedSquare = N("g1");
     s.SelectedPiece = s.Record.At(N("g1"));
     flow.StartPlayerMove(N("g1"), N("f3"));
@@ -150,7 +150,7 @@ TEST_F(ScreensTest, PromotionPickerAndTheMarbleBoardTurned) {
     s.Screen = ScreenMode::Game;
     s.Window = OpenWindow::NoWindow;
     s.Options.Location = 1;
-    s.Options.ClassicBoard = 3;
+    s.Options.ClassicBoard = ClassicStyle::Marble;
     s.Options.BottomSide = 1;
     s.ClassicScale = 40;
     s.State = GameState::ChoosePromotion;
@@ -168,8 +168,8 @@ TEST_F(ScreensTest, OptionsListOverTheTitle) {
     s.Options.ArmyChoice = 2;
     s.Options.Difficulty = 1;
     s.Options.DepthChoice = 10;
-    s.Options.ClassicBoard = 3;
-    s.Options.MusicOn = 2;
+    s.Options.ClassicBoard = ClassicStyle::Marble;
+    s.Options.MusicOn = OnOff::Off;
     s.Options.EnginePriority = 5;
     s.HoverItem = 4;
     Ticks(10);

@@ -16,7 +16,7 @@ namespace {
 class WindowsTest : public ::testing::Test, protected TGameParts {
 protected:
     void SetUp() override {
-        windows.OnPlaySound = [this](int n) { sounds.push_back(n); };
+        windows.OnPlaySound = [this](SoundCue cue) { sounds.push_back(cue); };
         windows.OnPlayMusic = [this](Theme t) { music.push_back(t); };
         windows.OnStopMusic = [this] { ++stops; };
         windows.OnTerminate = [this] { terminated = true; };
@@ -35,7 +35,7 @@ protected:
     void ClickOption(int item) { ClickItem(OptionItemBox, item); }
 
     TSceneWindows windows{s, flow, board, clock};
-    std::vector<int> sounds;
+    std::vector<SoundCue> sounds;
     std::vector<Theme> music;
     int stops = 0;
     bool terminated = false;
@@ -72,7 +72,7 @@ TEST_F(WindowsTest, ScreenChangesFollowTheTableWithTheirMusic) {
         EXPECT_EQ(music, step.Music) << step.What;
     }
     EXPECT_TRUE(clock.Enabled()) << "a new game runs its clocks";
-    EXPECT_EQ(sounds, std::vector<int>{2}) << "only the options list's Return sounds; menu, help bar and quit are silent";
+    EXPECT_EQ(sounds, std::vector<SoundCue>{SoundCue::Click}) << "only the options list's Return sounds; menu, help bar and quit are silent";
     windows.ShowMainMenu();
     EXPECT_FALSE(clock.Enabled()) << "leaving the game stops the clocks";
     windows.ShowQuitConfirm();
@@ -148,27 +148,27 @@ TEST_F(WindowsTest, OtherOptionsToggleOrCycleAndEveryItemClickSounds) {
     EXPECT_EQ(OptionValueText(s.Options, 3), "Town");
     ClickOption(5);
     EXPECT_EQ(OptionValueText(s.Options, 4), "Wood");
-    EXPECT_EQ(s.Options.LastClassicStyle, 2);
+    EXPECT_EQ(s.Options.LastClassicStyle, ClassicStyle::Wood);
     ClickOption(5);
     EXPECT_EQ(OptionValueText(s.Options, 4), "Marble");
-    EXPECT_EQ(s.Options.LastClassicStyle, 3);
+    EXPECT_EQ(s.Options.LastClassicStyle, ClassicStyle::Marble);
     ClickOption(5);
     EXPECT_EQ(OptionValueText(s.Options, 4), "None");
-    EXPECT_EQ(s.Options.LastClassicStyle, 3) << "hiding keeps the last style";
+    EXPECT_EQ(s.Options.LastClassicStyle, ClassicStyle::Marble) << "hiding keeps the last style";
     ClickOption(7);
     EXPECT_EQ(OptionValueText(s.Options, 6), "No");
     ClickOption(9);
     EXPECT_EQ(s.Window, OpenWindow::MainMenu);
-    EXPECT_EQ(sounds, std::vector<int>(7, 2)) << "each options click, Return too, plays the click";
+    EXPECT_EQ(sounds, std::vector<SoundCue>(7, SoundCue::Click)) << "each options click, Return too, plays the click";
 }
 
 TEST_F(WindowsTest, MusicOffStopsTheMusicAndOnRestartsNothing) {
     windows.ShowOptions();
     ClickOption(6);
-    EXPECT_EQ(s.Options.MusicOn, 2);
+    EXPECT_EQ(s.Options.MusicOn, OnOff::Off);
     EXPECT_EQ(stops, 1);
     ClickOption(6);
-    EXPECT_EQ(s.Options.MusicOn, 1);
+    EXPECT_EQ(s.Options.MusicOn, OnOff::On);
     EXPECT_EQ(stops, 1);
     EXPECT_TRUE(music.empty());
 }
@@ -204,5 +204,5 @@ TEST_F(WindowsTest, EndOfGameWindowCancelRematchAndMenu) {
     EXPECT_EQ(s.Screen, ScreenMode::Menu);
     EXPECT_EQ(s.Window, OpenWindow::MainMenu);
     EXPECT_EQ(music, std::vector<Theme>{Theme::Title});
-    EXPECT_EQ(sounds, std::vector<int>(3, 2));
+    EXPECT_EQ(sounds, std::vector<SoundCue>(3, SoundCue::Click));
 }

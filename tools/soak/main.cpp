@@ -246,7 +246,7 @@ struct TSoak {
     std::string Play(int maxPlies) {
         s.Options.ArmyChoice = Random(1, 2);
         s.Record.EngineDepth = Random(1, 4);
-        s.Options.ClassicBoard = Random(1, 3);
+        s.Options.ClassicBoard = ClassicStyle(Random(1, 3));
         NewGame();
         TApplication& app = TApplication::Instance();
         int plies = 0;
@@ -262,7 +262,7 @@ struct TSoak {
                 // Now and then the player changes something while the game goes on.
                 if (Random(0, 19) == 0)
                     board.SetThinkingPriority(static_cast<TThreadPriority>(Random(1, 5)));
-                if (Random(0, 29) == 0) s.Options.ClassicBoard = Random(1, 3);
+                if (Random(0, 29) == 0) s.Options.ClassicBoard = ClassicStyle(Random(1, 3));
             }
             if (s.State == GameState::GameOver) return s.GameOverText.empty() ? "other" : s.GameOverText;
             if (plies >= maxPlies) return "ply cap";
