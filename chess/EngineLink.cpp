@@ -97,8 +97,7 @@ void TEngineLink::Publish() {
     s.EnPassant = b.enPassant_;
     s.SearchDepth = b.searchDepth_;
     s.Priority = b.thinkingPriority_;
-    const bool computersTurn = (b.computerPlaysWhite_ && b.whiteToMove_) || (b.computerPlaysBlack_ && !b.whiteToMove_);
-    s.HasLegalMove = !computersTurn || board_.HasLegalMoveCached();
+    s.HasLegalMove = !ComputersTurn() || board_.HasLegalMoveCached();
     s.PositionVersion = b.positionVersion_;
     s.StopCount = stops_;
     thread_->Publish(s);
@@ -119,11 +118,12 @@ void TEngineLink::DeliverMove(Square oldSq, Square newSq, const EngineSnapshot& 
     board_.ExecuteMove(oldSq, newSq);
 }
 
-bool TEngineLink::HasWork() {
+bool TEngineLink::ComputersTurn() const {
     const TChessBoard& b = board_;
-    const bool computersTurn = (b.computerPlaysWhite_ && b.whiteToMove_) || (b.computerPlaysBlack_ && !b.whiteToMove_);
-    return computersTurn && board_.HasLegalMoveCached();
+    return b.whiteToMove_ ? b.computerPlaysWhite_ : b.computerPlaysBlack_;
 }
+
+bool TEngineLink::HasWork() { return ComputersTurn() && board_.HasLegalMoveCached(); }
 
 void TEngineLink::CycleDone() {
     thread_->Thinking = false;
@@ -141,8 +141,7 @@ void TEngineLink::CycleDone() {
 void TEngineLink::CustomEngineCheck() {
     TChessBoard& b = board_;
     if (!b.customEngine_ || b.engineStopped_ || b.loading_ || ending_) return;
-    const bool computersTurn = (b.computerPlaysBlack_ && !b.whiteToMove_) || (b.computerPlaysWhite_ && b.whiteToMove_);
-    if (!computersTurn || !b.OnCalculateMove) return;
+    if (!ComputersTurn() || !b.OnCalculateMove) return;
     Square oldSq = Square::None;
     Square newSq = Square::None;
     Fire(b.OnCalculateMove, &b, oldSq, newSq);

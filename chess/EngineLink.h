@@ -45,6 +45,8 @@ private:
     void Publish();
     void DeliverMove(Square oldSq, Square newSq, const EngineSnapshot& foundFor);
     void CycleDone();
+    // Whether the side to move is one the computer plays.
+    bool ComputersTurn() const;
     // Whether the computer is to move in a position where a move can be played.
     bool HasWork();
 

@@ -306,9 +306,7 @@ bool TGraphicsDevice::Create(const TPresentParams& params, std::string& error) {
     }
     state_ = TDrawState{};
     ApplyState(state_);
-    pending_.clear();
-    executed_ = 0;
-    tainted_ = false;
+    DropPending();
     held_.clear();
     windowCurrent_ = false;
     SDL_AddEventWatch(WatchWindow, this);
@@ -420,8 +418,7 @@ bool TGraphicsDevice::Reset(const TPresentParams& params, std::string& error) {
 
 void TGraphicsDevice::Release() {
     if (context_) SDL_DelEventWatch(WatchWindow, this);
-    pending_.clear();
-    executed_ = 0;
+    DropPending();
     held_.clear();
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
@@ -470,6 +467,8 @@ void TGraphicsDevice::Clear(uint32_t argb) {
 
 void TGraphicsDevice::Record(TOp op) {
     if (pending_.empty()) RecordState();
+    if (pendingStart_ == TFrameStart::Open && (op == TOp::Clear || op == TOp::Draw))
+        pendingStart_ = op == TOp::Clear ? TFrameStart::Clear : TFrameStart::Draw;
     pending_.push_back(static_cast<uint8_t>(op));
 }
 
@@ -493,30 +492,17 @@ void TGraphicsDevice::RecordState() {
     Put(state_.PointSize);
 }
 
-bool TGraphicsDevice::BeginsWithClear(const std::vector<uint8_t>& frame) {
-    // The state settings ahead of the first clear or draw do not matter:
-    // a clear covers the whole back buffer whatever the state.
-    size_t at = 0;
-    while (at < frame.size()) {
-        switch (static_cast<TOp>(frame[at++])) {
-        case TOp::Clear: return true;
-        case TOp::Draw: return false;
-        case TOp::State: at += 1 + 3 * 4 + 3 + 4 + 8 + 4; break;
-        case TOp::Blend: at += 1 + 3 * 4; break;
-        case TOp::AlphaTest:
-        case TOp::Combine:
-        case TOp::Filter: at += 1; break;
-        case TOp::Texture: at += 4 + 8; break;
-        case TOp::PointSize: at += 4; break;
-        }
-    }
-    return false;
+void TGraphicsDevice::DropPending() {
+    pending_.clear();
+    executed_ = 0;
+    tainted_ = false;
+    pendingStart_ = TFrameStart::Open;
 }
 
 void TGraphicsDevice::ExecutePending() {
     if (!Exists() || executed_ >= pending_.size()) return;
     if (executed_ == 0) {
-        if (!tainted_ && BeginsWithClear(pending_) && pending_ == held_) {
+        if (!tainted_ && pendingStart_ == TFrameStart::Clear && pending_ == held_) {
             // The back buffer holds this very picture.
             executed_ = pending_.size();
             return;
@@ -534,13 +520,11 @@ void TGraphicsDevice::EndFrame() {
     if (pending_.empty()) return;
     if (executed_ == pending_.size() && pending_ == held_)
         ++framesRepeated_;
-    else if (!tainted_ && BeginsWithClear(pending_))
+    else if (!tainted_ && pendingStart_ == TFrameStart::Clear)
         held_.swap(pending_);
     else
         held_.clear();
-    pending_.clear();
-    executed_ = 0;
-    tainted_ = false;
+    DropPending();
 }
 
 void TGraphicsDevice::BeforeTextureChange() {
@@ -678,8 +662,7 @@ TPresentResult TGraphicsDevice::Present() {
     if (!lost_ && robust_ && glGetGraphicsResetStatus() != GL_NO_ERROR) lost_ = true;
     if (lost_) {
         // Nothing drawn on a lost device shows.
-        pending_.clear();
-        executed_ = 0;
+        DropPending();
         held_.clear();
         windowCurrent_ = false;
         return TPresentResult::DeviceLost;

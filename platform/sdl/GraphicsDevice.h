@@ -186,7 +186,8 @@ private:
     void ExecutePending();
     void Execute(size_t from);
     void ApplyState(const TDrawState& state);
-    static bool BeginsWithClear(const std::vector<uint8_t>& frame);
+    // Forgets the frame being recorded, done or not.
+    void DropPending();
     // Ends the frame: what the back buffer holds now.
     void EndFrame();
     // A texture is about to change or go: what was recorded with it is drawn first.
@@ -213,6 +214,10 @@ private:
     std::vector<uint8_t> pending_;  // the frame being recorded
     size_t executed_ = 0;  // how much of it is done
     bool tainted_ = false;  // a texture changed while the frame was recorded
+    // Whether the frame being recorded clears the back buffer before it
+    // draws anything; the state settings ahead of that do not matter, as a
+    // clear covers the whole buffer whatever the state.
+    enum class TFrameStart : uint8_t { Open, Clear, Draw } pendingStart_ = TFrameStart::Open;
     std::vector<uint8_t> held_;  // the frame whose picture the back buffer holds (empty: unknown)
     bool windowCurrent_ = false;  // the window shows the back buffer as it is
     uint64_t framesRepeated_ = 0, framesShown_ = 0;
