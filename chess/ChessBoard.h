@@ -5,14 +5,18 @@
 // window: the game uses it hidden, as referee, and it owns the engine that
 // plays the computer's side.
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chess/Castling.h"
 #include "chess/ChessBoardView.h"
+#include "chess/Gentleness.h"
 #include "chess/MoveHistory.h"
 #include "chess/Piece.h"
 #include "chess/Square.h"
@@ -114,6 +118,9 @@ public:
     // The current position has been recorded at least twice before in this
     // game; no move is legal then.
     bool IsThreefoldRepetition() const;
+    // The positions of this game so far as the repetition rule reads them
+    // (64 square letters each, A8..H1), the first move's first.
+    std::vector<std::string_view> PositionsSoFar() const;
 
     // ---- Engine -----------------------------------------------------------------
     bool ComputerPlaysWhite() const { return computerPlaysWhite_; }
@@ -124,6 +131,20 @@ public:
     void SetSearchDepth(int value);  // clamped to 1..8
     TThreadPriority ThinkingPriority() const { return thinkingPriority_; }
     void SetThinkingPriority(TThreadPriority value);
+    // Beyond the plain engine, each off until set; a change counts from the
+    // engine's next search.
+    // A gentle level's way of choosing (Levels.h); empty: the plain search
+    // of SearchDepth.
+    const std::optional<TGentleness>& Gentleness() const { return gentleness_; }
+    void SetGentleness(std::optional<TGentleness> value) { gentleness_ = value; }
+    // The engine knows the game's earlier positions and mates a bare king
+    // (TChessEngine::SetFullRules).
+    bool FullRules() const { return fullRules_; }
+    void SetFullRules(bool value) { fullRules_ = value; }
+    // The longest a plain search may take, in milliseconds (it then plays
+    // the best move of its last whole iteration); 0: no limit.
+    int ThinkingTimeLimit() const { return thinkingTimeLimit_; }
+    void SetThinkingTimeLimit(int milliseconds) { thinkingTimeLimit_ = std::max(0, milliseconds); }
     bool CustomEngine() const { return customEngine_; }
     void SetCustomEngine(bool value) { customEngine_ = value; }
     // True while the engine searches.
@@ -220,6 +241,9 @@ private:
     bool computerPlaysBlack_ = false;
     int searchDepth_ = 1;
     TThreadPriority thinkingPriority_ = TThreadPriority::tpNormal;
+    std::optional<TGentleness> gentleness_;
+    bool fullRules_ = false;
+    int thinkingTimeLimit_ = 0;
     bool customEngine_ = false;
     bool engineStopped_ = false;
     bool loading_ = false;

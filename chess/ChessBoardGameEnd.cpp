@@ -39,6 +39,14 @@ bool TChessBoard::IsThreefoldRepetition() const {
     return history_.CountEarlierRepeats(currentMove_, whiteToMove_ ? 0 : 1) >= 2;
 }
 
+std::vector<std::string_view> TChessBoard::PositionsSoFar() const {
+    std::vector<std::string_view> positions;
+    for (int move = 1; move <= currentMove_; ++move)
+        for (int side = 0; side < 2; ++side)
+            if (const MoveInfo* entry = history_.Find(move, side)) positions.push_back(entry->Text());
+    return positions;
+}
+
 bool TChessBoard::NoMatingMaterial() const {
     int white = 0;
     int black = 0;

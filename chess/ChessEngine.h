@@ -8,8 +8,12 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "chess/Castling.h"
 #include "chess/EngineGeometry.h"
@@ -92,7 +96,45 @@ public:
     const EngineMove* PrincipalVariation() const { return PvTable[0].data(); }
     int PrincipalVariationLength() const { return PvLength[0]; }
 
+    // ---- Beyond the plain search; each is off until set ---------------------
+    // The key of the squares as they stand: equal for positions whose 64
+    // squares are equal, whoever is to move.
+    uint64_t PositionKey() const { return Key; }
+    // The same key of 64 piece letters, a8 to h1 (a blank for an empty square).
+    static uint64_t KeyOfSquares(std::string_view squares);
+
+    // "Full rules": the search scores a position that repeats one of the
+    // game's earlier positions, or one on its own path, as a draw, and the
+    // evaluation drives a bare king to the edge and toward the stronger king.
+    void SetFullRules(bool on) { FullRules = on; }
+    bool FullRulesOn() const { return FullRules; }
+    // The keys of the positions the game has been in so far.
+    void SetGameHistory(std::vector<uint64_t> keys);
+
+    // A search that reaches the deadline ends and Think returns the move of
+    // the last iteration it finished (the first always finishes).
+    void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) { Deadline = deadline; }
+    // Whether the last Think ended at its deadline.
+    bool DeadlineReached() const { return DeadlinePassed; }
+
+    // Every legal move of the loaded position with its score for the side
+    // to move: with `replies`, searched to `depth` with the capture search
+    // below (full window, so each score is exact); without, the position
+    // after the move as it stands, the opponent's replies unseen.
+    struct RootScore {
+        EngineMove Move;
+        int Score = 0;
+    };
+    std::vector<RootScore> ScoreRootMoves(int depth, bool replies);
+
 private:
+    // Shared start of Think and ScoreRootMoves.
+    void BeginSearch();
+    // Whether the position at this ply (above the root) has been on the
+    // search's path or in the game before.
+    bool Repeats();
+    // The bare-king terms of "full rules".
+    void BareKingTerms(int score[2]) const;
     void AddMove(int from, int to, uint8_t flags);
     void AddPromotions(int from, int to, uint8_t flags);
     // Pawn moves, captures, castling and en passant, shared by both generators.
@@ -106,7 +148,12 @@ private:
         if (known < 0) known = KingInCheck(SideToMove) ? 1 : 0;
         return known != 0;
     }
-    bool Stopped() const { return StopRequested && StopRequested->load(std::memory_order_relaxed); }
+    bool Stopped() {
+        if (StopRequested && StopRequested->load(std::memory_order_relaxed)) return true;
+        if (Deadline && IterationFinished && !DeadlinePassed && (NodeCount & 1023) == 0)
+            DeadlinePassed = std::chrono::steady_clock::now() >= *Deadline;
+        return DeadlinePassed;
+    }
     // A node at the end of the arrays is searched no deeper.
     bool AtArrayLimit() const;
     int LeafScore(int alpha, int beta) const;
@@ -121,6 +168,7 @@ private:
         ColorBB[color] |= bit;
         PieceBB[color][piece] |= bit;
         PstSum[color] += PieceSquare[color][piece][s];
+        Key ^= T.SquareKeys[color][piece][s];
         if (piece == engine::Pawn) ++PawnFiles[color][(s & 7) + 1];
     }
     void Clear(int s) {
@@ -131,6 +179,7 @@ private:
         ColorBB[color] &= ~bit;
         PieceBB[color][piece] &= ~bit;
         PstSum[color] -= PieceSquare[color][piece][s];
+        Key ^= T.SquareKeys[color][piece][s];
         if (piece == engine::Pawn) --PawnFiles[color][(s & 7) + 1];
         Colors[s] = engine::Empty;
         Pieces[s] = engine::Empty;
@@ -198,6 +247,15 @@ private:
     bool FollowPv = false;
     const std::atomic<bool>* StopRequested = nullptr;
     uint64_t NodeCount = 0;
+
+    // Beyond the plain search.
+    uint64_t Key = 0;
+    bool FullRules = false;
+    std::vector<uint64_t> GameKeys;  // sorted
+    std::array<uint64_t, engine::MaxPly> PathKeys{};
+    std::optional<std::chrono::steady_clock::time_point> Deadline;
+    bool DeadlinePassed = false;
+    bool IterationFinished = false;  // at least one iteration of this Think
 };
 
 } // namespace zelkor

@@ -1,8 +1,14 @@
 #include "chess/ChessThread.h"
 
+#include <chrono>
+#include <thread>
+
+#include "chess/Levels.h"
+
 namespace zelkor {
 
-TChessThread::TChessThread(Links links) : TThread("engine"), links_(std::move(links)) {}
+TChessThread::TChessThread(Links links)
+    : TThread("engine"), links_(std::move(links)), random_(std::random_device{}()) {}
 
 TChessThread::~TChessThread() {
     // The owner normally ends the worker; make sure it has ended before the
@@ -27,6 +33,19 @@ EngineSnapshot TChessThread::TakeSnapshot() {
 
 engine::EngineMove TChessThread::ThinkMove(const EngineSnapshot& s) {
     engine_.LoadPosition(s.Cells, s.WhiteToMove, s.Castling, s.EnPassant);
+    engine_.SetFullRules(s.FullRules);
+    engine_.SetGameHistory(s.FullRules ? s.History : std::vector<uint64_t>{});
+    if (s.Gentleness) {
+        using namespace std::chrono;
+        const auto due = steady_clock::now() + milliseconds(s.Gentleness->AnswerMs);
+        const engine::EngineMove move = ChooseGentleMove(engine_, *s.Gentleness, random_);
+        // A person takes a moment to answer; a stop does not wait for it.
+        while (!StopRequested && steady_clock::now() < due) std::this_thread::sleep_for(milliseconds(10));
+        return move;
+    }
+    engine_.SetDeadline(s.TimeLimitMs > 0 ? std::optional(std::chrono::steady_clock::now() +
+                                                           std::chrono::milliseconds(s.TimeLimitMs))
+                                          : std::nullopt);
     return engine_.Think(s.SearchDepth, &StopRequested);
 }
 

@@ -10,6 +10,9 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <random>
+#include <vector>
 
 #include "chess/Castling.h"
 #include "chess/ChessBoard.h"
@@ -29,6 +32,10 @@ struct EngineSnapshot {
     Square EnPassant = Square::None;
     int SearchDepth = 1;
     TThreadPriority Priority = TThreadPriority::tpNormal;
+    std::optional<TGentleness> Gentleness;
+    bool FullRules = false;
+    std::vector<uint64_t> History;  // with FullRules: the keys of the game's positions so far
+    int TimeLimitMs = 0;
     bool HasLegalMove = true;   // false: no move of the side to move would be accepted
     uint64_t PositionVersion = 0;  // which position the snapshot shows
     uint64_t StopCount = 0;        // how many times the board had stopped its engine
@@ -68,6 +75,7 @@ private:
     std::mutex snapshotMutex_;
     EngineSnapshot snapshot_;
     TChessEngine engine_;
+    std::mt19937_64 random_;
 };
 
 } // namespace zelkor

@@ -3,7 +3,9 @@
 // entries of all pieces is kept up to date by the moves; the pawn and rook
 // terms are counted here from the bitboards.
 
+#include <algorithm>
 #include <bit>
+#include <cstdlib>
 
 #include "chess/ChessEngine.h"
 #include "chess/EngineGeometry.h"
@@ -98,7 +100,24 @@ int TChessEngine::EvaluatePosition() const {
             }
         }
     }
+    if (FullRules) BareKingTerms(score);
     return score[SideToMove] - score[1 - SideToMove];
+}
+
+void TChessEngine::BareKingTerms(int score[2]) const {
+    for (int c = White; c <= Black; ++c) {
+        const int o = 1 - c;
+        // Only against a bare king, and only with a rook or a queen to mate with.
+        if (ColorBB[o] != PieceBB[o][King] || !(PieceBB[c][Rook] | PieceBB[c][Queen])) continue;
+        if (!PieceBB[o][King] || !PieceBB[c][King]) continue;
+        const int lone = std::countr_zero(PieceBB[o][King]);
+        const int own = std::countr_zero(PieceBB[c][King]);
+        const int file = FileOfSq(lone), row = RowOfSq(lone);
+        // Distance from the centre, 0 on the four middle squares to 6 in a corner.
+        const int fromCentre = std::max(3 - file, file - 4) + std::max(3 - row, row - 4);
+        const int between = std::abs(FileOfSq(own) - file) + std::abs(RowOfSq(own) - row);
+        score[c] += 10 * fromCentre + 4 * (14 - between);
+    }
 }
 
 } // namespace zelkor

@@ -97,6 +97,11 @@ void TEngineLink::Publish() {
     s.EnPassant = b.enPassant_;
     s.SearchDepth = b.searchDepth_;
     s.Priority = b.thinkingPriority_;
+    s.Gentleness = b.gentleness_;
+    s.FullRules = b.fullRules_;
+    s.TimeLimitMs = b.thinkingTimeLimit_;
+    if (b.fullRules_)
+        for (std::string_view position : b.PositionsSoFar()) s.History.push_back(TChessEngine::KeyOfSquares(position));
     s.HasLegalMove = !ComputersTurn() || board_.HasLegalMoveCached();
     s.PositionVersion = b.positionVersion_;
     s.StopCount = stops_;

@@ -23,6 +23,16 @@ int PieceCode(char c) {
 
 } // namespace
 
+uint64_t TChessEngine::KeyOfSquares(std::string_view squares) {
+    uint64_t key = 0;
+    for (size_t s = 0; s < 64 && s < squares.size(); ++s) {
+        const int color = ColorOfLetter(squares[s]);
+        const int piece = PieceCode(squares[s]);
+        if (color != -1 && piece != Empty) key ^= Tables().SquareKeys[color == 1 ? White : Black][piece][s];
+    }
+    return key;
+}
+
 void TChessEngine::LoadPosition(const std::array<char, 65>& cells, bool whiteToMove, CastleSet castling,
                                 Square enPassant) {
     Colors.fill(Empty);
@@ -31,6 +41,7 @@ void TChessEngine::LoadPosition(const std::array<char, 65>& cells, bool whiteToM
     PieceBB = {};
     PstSum = {0, 0};
     PawnFiles = {};
+    Key = 0;
     for (int s = 0; s < 64; ++s) {
         const char c = cells[static_cast<size_t>(s + 1)];
         const int color = ColorOfLetter(c);

@@ -4,6 +4,8 @@
 
 #include "chess/ChessEngine.h"
 
+#include <algorithm>
+
 namespace zelkor {
 
 using namespace engine;
@@ -43,9 +45,7 @@ void TChessEngine::UpdatePv(EngineMove m) {
     PvLength[Ply] = PvLength[Ply + 1];
 }
 
-TChessEngine::EngineMove TChessEngine::Think(int depth, const std::atomic<bool>* stop,
-                                             const std::function<void(const SearchIteration&)>& onIteration) {
-    StopRequested = stop;
+void TChessEngine::BeginSearch() {
     FiftyCount = 0;
     Ply = 0;
     CheckState[0] = -1;
@@ -53,20 +53,74 @@ TChessEngine::EngineMove TChessEngine::Think(int depth, const std::atomic<bool>*
     NodeCount = 0;
     BuildPieceSquareTables();
     HistoryScore = {};
+    DeadlinePassed = false;
+    IterationFinished = false;
+}
+
+TChessEngine::EngineMove TChessEngine::Think(int depth, const std::atomic<bool>* stop,
+                                             const std::function<void(const SearchIteration&)>& onIteration) {
+    StopRequested = stop;
+    BeginSearch();
+    EngineMove finished{};
     for (int d = 1; d <= depth; ++d) {
         if (Stopped()) continue;
         FollowPv = true;
         const int score = SearchNode(-Infinity, Infinity, d);
-        if (onIteration && !Stopped())
-            onIteration(SearchIteration{d, score, NodeCount, PvTable[0].data(), PvLength[0]});
+        if (Stopped()) continue;
+        finished = PvTable[0][0];
+        IterationFinished = true;
+        if (onIteration) onIteration(SearchIteration{d, score, NodeCount, PvTable[0].data(), PvLength[0]});
     }
     StopRequested = nullptr;
+    // A search cut short by its deadline plays what its last whole iteration found.
+    if (DeadlinePassed) PvTable[0][0] = finished;
     return PvTable[0][0];
+}
+
+std::vector<TChessEngine::RootScore> TChessEngine::ScoreRootMoves(int depth, bool replies) {
+    StopRequested = nullptr;
+    BeginSearch();
+    FollowPv = false;
+    std::vector<RootScore> scores;
+    if (FullRules) PathKeys[0] = Key;
+    GenerateMoves();
+    for (int i = PlyFirst[0]; i < PlyEnd[0]; ++i) {
+        const EngineMove m = MoveStack[i].Move;
+        if (!DoMove(m)) continue;
+        int score;
+        if (!replies)
+            score = -EvaluatePosition();
+        else if (FullRules && Repeats())
+            score = 0;
+        else
+            score = depth > 1 ? -SearchNode(-Infinity, Infinity, depth - 1) : -SearchCaptures(-Infinity, Infinity);
+        UndoMove();
+        scores.push_back({m, score});
+    }
+    return scores;
+}
+
+void TChessEngine::SetGameHistory(std::vector<uint64_t> keys) {
+    std::sort(keys.begin(), keys.end());
+    GameKeys = std::move(keys);
+}
+
+bool TChessEngine::Repeats() {
+    PathKeys[Ply] = Key;
+    for (int j = 0; j < Ply; ++j)
+        if (PathKeys[j] == Key) return true;
+    return std::binary_search(GameKeys.begin(), GameKeys.end(), Key);
 }
 
 int TChessEngine::SearchNode(int alpha, int beta, int depth) {
     ++NodeCount;
     if (Stopped()) return 0;
+    if (FullRules) {
+        if (Ply == 0)
+            PathKeys[0] = Key;
+        else if (Repeats())
+            return 0;
+    }
     if (depth == 0) return SearchCaptures(alpha, beta);
     PvLength[Ply] = Ply;
     if (AtArrayLimit()) return LeafScore(alpha, beta);

@@ -79,6 +79,16 @@ EngineTables Build() {
         t.KingSideShield[static_cast<size_t>(40 + 5 + f)] = 10;
         t.KingSideShield[static_cast<size_t>(32 + 5 + f)] = 5;
     }
+
+    uint64_t seed = 0x5A454C4B4F52ull;  // splitmix64
+    for (auto& pieces : t.SquareKeys)
+        for (auto& squares : pieces)
+            for (uint64_t& key : squares) {
+                uint64_t z = (seed += 0x9E3779B97F4A7C15ull);
+                z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+                z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+                key = z ^ (z >> 31);
+            }
     return t;
 }
 

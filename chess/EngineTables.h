@@ -23,6 +23,10 @@ struct EngineTables {
     std::array<int, 64> KingEndTable{};
     std::array<int, 64> KingSideShield{};
     std::array<int, 64> QueenSideShield{};
+    // A random number per colour, piece and square; a position's key is the
+    // exclusive or of those of its pieces (the squares only, as the board's
+    // repetition rule compares them).
+    std::array<std::array<std::array<uint64_t, 64>, 6>, 2> SquareKeys{};
 };
 
 // Built once, on first use.

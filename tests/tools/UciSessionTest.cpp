@@ -82,7 +82,10 @@ struct UciSessionTest : ::testing::Test {
 using Lines = std::vector<std::string>;
 
 TEST_F(UciSessionTest, AnswersTheHandshakeAndIgnoresWhatItHasNothingToDoWith) {
-    EXPECT_EQ(Send({"uci"}), (Lines{"id name Zelkor Chess", "id author the Zelkor Chess developers", "uciok"}));
+    EXPECT_EQ(Send({"uci"}), (Lines{"id name Zelkor Chess", "id author the Zelkor Chess developers",
+                                    "option name Level type combo default Depth var Depth var Beginner var Novice "
+                                    "var Easy var Medium var Hard",
+                                    "option name FullRules type check default false", "uciok"}));
     EXPECT_EQ(Send({"  isready\r"}), (Lines{"readyok"}));
     EXPECT_EQ(Send({"", " \t ", "setoption name Hash value 64", "debug on", "register later", "ponderhit"}), Lines{});
     EXPECT_EQ(Send({"xyzzy 1 2"}), (Lines{"info string unknown command: xyzzy"}));
@@ -168,6 +171,32 @@ TEST_F(UciSessionTest, GoAnswersWithInfoLinesAndALegalBestMove) {
     EXPECT_TRUE(LegalHere(BestMove())) << BestMove();
     // The search leaves the position as it was.
     EXPECT_EQ(Fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+}
+
+// The Level option plays as the game's level does: a plain level searches
+// its own depth whatever `go depth` says, a gentle one answers at once;
+// "Depth" goes back to `go depth` as given. Bad values change nothing.
+TEST_F(UciSessionTest, LevelsAndFullRulesAreOptions) {
+    Send({"setoption name Level value Medium", "position startpos moves e2e4", "go depth 2"});
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[said.size() - 2].rfind("info depth 5 ", 0), 0u) << said[said.size() - 2];
+    EXPECT_TRUE(LegalHere(BestMove()));
+    for (const char* level : {"Beginner", "novice"}) {
+        Send({std::string("setoption name Level value ") + level, "go depth 6"});
+        ASSERT_EQ(said.size(), 2u) << level;
+        EXPECT_EQ(said[0].rfind("info depth ", 0), 0u) << said[0];
+        EXPECT_TRUE(LegalHere(BestMove())) << level << " " << BestMove();
+    }
+    EXPECT_EQ(Send({"setoption name Level value Grandmaster"}),
+              Lines{"info string unknown level 'Grandmaster'; the level is unchanged"});
+    Send({"setoption name Level value Depth", "go depth 2"});
+    EXPECT_EQ(said[said.size() - 2].rfind("info depth 2 ", 0), 0u);
+    EXPECT_EQ(Send({"setoption name FullRules value maybe"}),
+              Lines{"info string FullRules takes true or false; it is unchanged"});
+    // With full rules the side a queen behind takes the repetition.
+    Send({"setoption name FullRules value true",
+          "position fen 6k1/8/8/8/8/8/q7/6K1 w - - 0 1 moves g1h1 a2a3 h1g1 a3a2", "go depth 3"});
+    EXPECT_EQ(BestMove(), "g1h1");
 }
 
 TEST_F(UciSessionTest, GoFindsAMateInOne) {

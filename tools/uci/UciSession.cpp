@@ -80,6 +80,10 @@ bool UciSession::HandleLine(std::string_view line) {
     if (command == "uci") {
         Say("id name Zelkor Chess");
         Say("id author the Zelkor Chess developers");
+        std::string levels = "option name Level type combo default Depth var Depth";
+        for (const TLevelInfo& level : AllLevels()) levels += " var " + std::string(level.Name);
+        Say(levels);
+        Say("option name FullRules type check default false");
         Say("uciok");
     } else if (command == "isready") {
         Say("readyok");
@@ -98,7 +102,10 @@ bool UciSession::HandleLine(std::string_view line) {
     } else if (command == "quit") {
         StopSearch();
         return false;
-    } else if (command == "setoption" || command == "debug" || command == "ponderhit" || command == "register") {
+    } else if (command == "setoption") {
+        WaitForSearch();
+        SetOption(args);
+    } else if (command == "debug" || command == "ponderhit" || command == "register") {
         // Nothing to set.
     } else {
         Say("info string unknown command: " + std::string(command.substr(0, 64)));
@@ -157,9 +164,43 @@ void UciSession::ForgetRepetitions() {
     ApplyFen(board_, here);
 }
 
+void UciSession::SetOption(std::string_view args) {
+    const auto words = Words(args);
+    size_t valueAt = words.size();
+    for (size_t i = 0; i < words.size(); ++i)
+        if (words[i] == "value") valueAt = i;
+    const std::string name = words.size() >= 2 && words[0] == "name" ? Join(words, 1, valueAt) : "";
+    const std::string value = valueAt < words.size() ? Join(words, valueAt + 1, words.size()) : "";
+    if (name == "Level") {
+        if (value == "Depth") {
+            level_.reset();
+        } else if (const std::optional<Level> level = LevelNamed(value)) {
+            level_ = level;
+        } else {
+            Say("info string unknown level '" + value.substr(0, 32) + "'; the level is unchanged");
+        }
+    } else if (name == "FullRules") {
+        if (value == "true" || value == "false")
+            fullRules_ = value == "true";
+        else
+            Say("info string FullRules takes true or false; it is unchanged");
+    }
+    // Options a program offers every engine (Hash, Threads, ...) mean nothing here.
+}
+
+void UciSession::LoadEngine() {
+    engine_.LoadPosition(board_.Cells(), board_.WhiteToMove(), board_.CastlingAllowed(), board_.EnPassant());
+    engine_.SetFullRules(fullRules_);
+    std::vector<uint64_t> keys;
+    if (fullRules_)
+        for (std::string_view position : board_.PositionsSoFar()) keys.push_back(TChessEngine::KeyOfSquares(position));
+    engine_.SetGameHistory(std::move(keys));
+}
+
 void UciSession::Go(std::string_view args) {
     const auto words = Words(args);
     int depth = options_.DefaultDepth;
+    int moveTimeMs = 0;
     for (size_t i = 0; i < words.size(); ++i) {
         int value = 0;
         if (words[i] == "perft") {
@@ -179,11 +220,14 @@ void UciSession::Go(std::string_view args) {
             return;
         }
         if (words[i] == "depth" && i + 1 < words.size() && ToInt(words[i + 1], value)) depth = value;
+        if (words[i] == "movetime" && i + 1 < words.size() && ToInt(words[i + 1], value) && value > 0)
+            moveTimeMs = value;
     }
+    if (level_) depth = LevelInfo(*level_).Depth;
     depth = std::clamp(depth, 1, std::min(8, options_.MaxDepth));
 
     ForgetRepetitions();
-    engine_.LoadPosition(board_.Cells(), board_.WhiteToMove(), board_.CastlingAllowed(), board_.EnPassant());
+    LoadEngine();
     // The board knows what it accepts: no legal move means mate or
     // stalemate, and no best move.
     if (!board_.HasLegalMove()) {
@@ -191,16 +235,27 @@ void UciSession::Go(std::string_view args) {
         Say("bestmove 0000");
         return;
     }
+    if (level_ && LevelInfo(*level_).Gentle) {
+        ChooseGentle(*LevelInfo(*level_).Gentle);
+        return;
+    }
     stop_ = false;
     if (options_.Synchronous) {
-        Search(depth);
+        Search(depth, moveTimeMs);
     } else {
-        searcher_ = std::thread([this, depth] { Search(depth); });
+        searcher_ = std::thread([this, depth, moveTimeMs] { Search(depth, moveTimeMs); });
     }
 }
 
-void UciSession::Search(int depth) {
+void UciSession::ChooseGentle(const TGentleness& gentle) {
+    const engine::EngineMove move = ChooseGentleMove(engine_, gentle, random_);
+    Say("info depth " + std::to_string(gentle.Depth) + " nodes " + std::to_string(engine_.Nodes()));
+    Say("bestmove " + UciMoveText(move));
+}
+
+void UciSession::Search(int depth, int moveTimeMs) {
     const auto start = std::chrono::steady_clock::now();
+    engine_.SetDeadline(moveTimeMs > 0 ? std::optional(start + std::chrono::milliseconds(moveTimeMs)) : std::nullopt);
     engine::EngineMove best{};
     bool haveBest = false;
     engine_.Think(depth, &stop_, [&](const SearchIteration& it) {

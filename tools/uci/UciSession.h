@@ -6,12 +6,15 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "chess/ChessBoard.h"
 #include "chess/ChessEngine.h"
+#include "chess/Levels.h"
 
 namespace zelkor {
 
@@ -50,6 +53,11 @@ public:
 private:
     void Position(std::string_view args);
     void Go(std::string_view args);
+    // `setoption name Level value <Depth|Beginner|...>` and
+    // `setoption name FullRules value <true|false>`.
+    void SetOption(std::string_view args);
+    // Loads the board's position into the engine with the options in force.
+    void LoadEngine();
     // Counts the leaves of the move tree below each root move, on the
     // search thread like a search, so that `isready` is answered and `stop`
     // or `quit` end it meanwhile. A stopped count lists the root moves
@@ -66,7 +74,9 @@ private:
     // from where it stands; the position itself, side, rights and
     // en-passant square stay, the move number starts again at 1.
     void ForgetRepetitions();
-    void Search(int depth);
+    void Search(int depth, int moveTimeMs);
+    // A gentle level's move, with the protocol's answer.
+    void ChooseGentle(const TGentleness& gentle);
     void Say(const std::string& line);
 
     Output out_;
@@ -76,6 +86,10 @@ private:
     TChessEngine engine_;
     std::thread searcher_;
     std::atomic<bool> stop_{false};
+    // Empty: `go depth` as given (the default); else the level's own play.
+    std::optional<Level> level_;
+    bool fullRules_ = false;
+    std::mt19937_64 random_{std::random_device{}()};
 };
 
 // "e2e4", "e7e8q" for an engine move.

@@ -1,0 +1,212 @@
+// What the engine does beyond the plain search: full rules (the game's
+// earlier positions, a bare king driven to the edge), the deadline, and
+// the gentle levels.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+
+#include "chess/ChessBoard.h"
+#include "chess/ChessEngine.h"
+#include "chess/Fen.h"
+#include "chess/Levels.h"
+
+using namespace zelkor;
+
+namespace {
+
+void Load(TChessBoard& board, const std::string& fen) {
+    FenPosition position;
+    std::string error;
+    ASSERT_TRUE(ParseFen(fen, position, error)) << fen << ": " << error;
+    ApplyFen(board, position);
+}
+
+// The engine on the board's position, with full rules and the game so far when asked.
+void LoadEngine(TChessEngine& engine, const TChessBoard& board, bool fullRules) {
+    engine.LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+    engine.SetFullRules(fullRules);
+    std::vector<uint64_t> keys;
+    if (fullRules)
+        for (std::string_view position : board.PositionsSoFar()) keys.push_back(TChessEngine::KeyOfSquares(position));
+    engine.SetGameHistory(keys);
+}
+
+bool PlayOnBoard(TChessBoard& board, engine::EngineMove m) {
+    board.SetPromotionPiece("nbrq"[m.Promote > 0 ? m.Promote - 1 : 3]);
+    return board.ExecuteMove(static_cast<Square>(m.From + 1), static_cast<Square>(m.To + 1));
+}
+
+std::string MoveText(engine::EngineMove m) {
+    return SquareName(static_cast<Square>(m.From + 1)) + SquareName(static_cast<Square>(m.To + 1));
+}
+
+} // namespace
+
+// ---- Full rules: mating a bare king ----
+
+struct ConversionCase {
+    const char* Fen;  // the stronger side (White) to move
+};
+
+class BareKingTest : public ::testing::TestWithParam<std::tuple<Level, ConversionCase>> {};
+
+// Every level but Beginner mates king and queen, and king and rook, against
+// a bare king within fifty moves, the defender playing Easy with full rules.
+TEST_P(BareKingTest, IsMatedWithinFiftyMoves) {
+    const auto [level, c] = GetParam();
+    TChessBoard board;
+    Load(board, c.Fen);
+    bool mated = false;
+    board.OnMate = [&](TObject*, Square, Square) { mated = true; };
+    TChessEngine engine;
+    std::mt19937_64 random(7);
+    for (int ply = 0; ply < 99 && !mated; ++ply) {
+        ASSERT_TRUE(board.HasLegalMove()) << "stalemate after " << ply << " plies";
+        ASSERT_FALSE(board.IsThreefoldRepetition()) << "repetition after " << ply << " plies";
+        LoadEngine(engine, board, true);
+        const engine::EngineMove m = ChooseLevelMove(engine, ply % 2 == 0 ? level : Level::Easy, random);
+        ASSERT_TRUE(PlayOnBoard(board, m)) << "refused " << MoveText(m);
+    }
+    EXPECT_TRUE(mated) << LevelInfo(level).Name << " did not mate from " << c.Fen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EngineLevels, BareKingTest,
+    ::testing::Combine(::testing::Values(Level::Novice, Level::Easy, Level::Medium, Level::Hard),
+                       ::testing::Values(ConversionCase{"8/8/8/4k3/8/8/8/1Q2K3 w - - 0 1"},
+                                         ConversionCase{"8/8/3k4/8/8/8/8/KQ6 w - - 0 1"},
+                                         ConversionCase{"6Q1/8/8/8/3k4/8/8/K7 w - - 0 1"},
+                                         ConversionCase{"K7/8/8/8/4k3/8/8/6Q1 w - - 0 1"},
+                                         ConversionCase{"8/8/8/4k3/8/8/8/R3K3 w - - 0 1"},
+                                         ConversionCase{"8/8/3k4/8/8/8/8/KR6 w - - 0 1"},
+                                         ConversionCase{"7R/8/8/8/3k4/8/8/K7 w - - 0 1"},
+                                         ConversionCase{"K7/8/8/8/4k3/8/8/7R w - - 0 1"},
+                                         ConversionCase{"8/1k6/8/8/8/8/6K1/7R w - - 0 1"},
+                                         ConversionCase{"8/8/8/8/8/8/1k6/R6K w - - 0 1"})));
+
+// ---- Full rules: repetitions ----
+
+// Behind by a queen, the side to move takes the repetition the game offers
+// with full rules, and the side ahead steers clear of one.
+TEST(FullRules, TheSideBehindTakesARepetitionAndTheSideAheadAvoidsIt) {
+    TChessBoard board;
+    Load(board, "6k1/8/8/8/8/8/q7/6K1 w - - 0 1");
+    for (const char* move : {"g1h1", "a2a3", "h1g1", "a3a2"}) {
+        const auto [from, to] = std::pair(SquareFromName(std::string_view(move).substr(0, 2)),
+                                          SquareFromName(std::string_view(move).substr(2, 2)));
+        ASSERT_TRUE(board.ExecuteMove(from, to)) << move;
+    }
+    // The first position again, White to move: Kh1 repeats the position after it.
+    TChessEngine engine;
+    LoadEngine(engine, board, true);
+    for (const auto& s : engine.ScoreRootMoves(3, true)) {
+        if (MoveText(s.Move) == "g1h1")
+            EXPECT_EQ(s.Score, 0) << "a repeat counts as a draw";
+        else
+            EXPECT_LT(s.Score, -500) << MoveText(s.Move);
+    }
+    LoadEngine(engine, board, true);
+    EXPECT_EQ(MoveText(engine.Think(3)), "g1h1");
+    LoadEngine(engine, board, false);
+    for (const auto& s : engine.ScoreRootMoves(3, true))
+        EXPECT_LT(s.Score, -500) << MoveText(s.Move) << ": the plain search knows nothing of the game";
+
+    // Black, a queen ahead, does not play Qa3 again.
+    ASSERT_TRUE(board.ExecuteMove(SquareFromName("g1"), SquareFromName("h1")));
+    LoadEngine(engine, board, true);
+    for (const auto& s : engine.ScoreRootMoves(3, true)) {
+        if (MoveText(s.Move) == "a2a3") {
+            EXPECT_EQ(s.Score, 0);
+        }
+    }
+    LoadEngine(engine, board, true);
+    EXPECT_NE(MoveText(engine.Think(3)), "a2a3");
+}
+
+// Without full rules nothing changes: the same moves and node counts as a
+// fresh engine that never heard of the game.
+TEST(FullRules, OffByDefaultAndOffLeavesTheSearchAsItWas) {
+    TChessBoard board;
+    Load(board, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    TChessEngine plain, switched;
+    EXPECT_FALSE(plain.FullRulesOn());
+    LoadEngine(plain, board, false);
+    LoadEngine(switched, board, true);
+    switched.SetFullRules(false);
+    const auto a = plain.Think(4);
+    const auto b = switched.Think(4);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(plain.Nodes(), switched.Nodes());
+}
+
+// ---- The deadline ----
+
+TEST(Deadline, ASearchPastItsDeadlinePlaysItsLastWholeIteration) {
+    TChessBoard board;
+    Load(board, "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+    TChessEngine first;
+    LoadEngine(first, board, false);
+    const engine::EngineMove depthOne = first.Think(1);
+
+    TChessEngine limited;
+    LoadEngine(limited, board, false);
+    // Already past: the first iteration still finishes, the second stops.
+    limited.SetDeadline(std::chrono::steady_clock::now());
+    const engine::EngineMove m = limited.Think(8);
+    EXPECT_TRUE(limited.DeadlineReached());
+    EXPECT_EQ(m, depthOne);
+    EXPECT_EQ(limited.BestMove(), depthOne);
+
+    limited.SetDeadline(std::nullopt);
+    LoadEngine(limited, board, false);
+    limited.Think(2);
+    EXPECT_FALSE(limited.DeadlineReached());
+}
+
+// ---- Gentle levels ----
+
+// How often a gentle level plays `move` in `fen` over 200 games' worth of chance.
+int TimesPlayed(Level level, const std::string& fen, const std::string& move) {
+    int played = 0;
+    for (uint64_t seed = 1; seed <= 200; ++seed) {
+        TChessBoard board;
+        Load(board, fen);
+        TChessEngine engine;
+        LoadEngine(engine, board, false);
+        std::mt19937_64 random(seed);
+        const engine::EngineMove m = ChooseLevelMove(engine, level, random);
+        if (MoveText(m) == move) ++played;
+        EXPECT_TRUE(PlayOnBoard(board, m)) << MoveText(m);
+    }
+    return played;
+}
+
+// A queen left hanging is taken (almost) every time; a pawn that costs the
+// rook is taken now and then, more often by the Beginner than the Novice,
+// and never most of the time.
+TEST(GentleLevels, MostlySensibleWithAPlausibleMistakeNowAndThen) {
+    EXPECT_GE(TimesPlayed(Level::Beginner, "4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1", "d2d5"), 190);
+    EXPECT_GE(TimesPlayed(Level::Novice, "4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1", "d2d5"), 190);
+    const std::string poisoned = "4k3/8/4p3/3p4/8/8/3R4/4K3 w - - 0 1";  // Rxd5 exd5
+    const int beginner = TimesPlayed(Level::Beginner, poisoned, "d2d5");
+    const int novice = TimesPlayed(Level::Novice, poisoned, "d2d5");
+    EXPECT_GT(beginner, 0);
+    EXPECT_LT(beginner, 100);
+    EXPECT_LT(novice, beginner);
+}
+
+TEST(GentleLevels, NamesAndOrder) {
+    const auto levels = AllLevels();
+    ASSERT_EQ(levels.size(), 5u);
+    EXPECT_EQ(levels[0].Name, "Beginner");
+    EXPECT_EQ(LevelNamed("hard"), Level::Hard);
+    EXPECT_EQ(LevelNamed("Grandmaster"), std::nullopt);
+    EXPECT_EQ(LevelInfo(Level::Easy).Depth, 3);
+    EXPECT_EQ(LevelInfo(Level::Medium).Depth, 5);
+    EXPECT_EQ(LevelInfo(Level::Hard).Depth, 7);
+    EXPECT_FALSE(LevelInfo(Level::Hard).Gentle);
+    EXPECT_TRUE(LevelInfo(Level::Novice).Gentle);
+}
