@@ -66,7 +66,8 @@ void TWindowsView::DrawOptions() {
             graph_.Text(2, label, 86, y, 0xFF223322, 0xFF223322);
         }
     }
-    for (int k = 0; k <= 7; ++k) {
+    for (int k = 0; k < int(kOptionLabels.size()); ++k) {
+        if (k + 1 == kOptionReturnItem) continue;
         canvas_.FillRect(233, 152 + 40 * k, 120, 30, 0xFF252525, fxSub);
         const std::string_view value = OptionValueText(s_.Options, k);
         graph_.Text(2, value, 237, 156 + 40 * k, 0xFF888888, 0xFF888888);

@@ -154,6 +154,10 @@ void TGameFlow::ResetGame() {
     r.Squares = StartingSquares;
     r.SideToMove = int8_t(PlayerSide(s_.Options));
     board_.SetSearchDepth(r.EngineDepth);
+    const std::optional<Level> level = DifficultyLevel(s_.Options.Difficulty);
+    board_.SetGentleness(level ? LevelInfo(*level).Gentle : std::nullopt);
+    board_.SetThinkingTimeLimit(s_.Options.ThinkingLimit * 1000);
+    board_.SetFullRules(s_.Options.FullRules == OnOff::On);
     board_.NewGame();
     if (r.SideToMove == 1) {
         board_.SetComputerPlaysBlack(true);

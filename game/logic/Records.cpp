@@ -30,6 +30,17 @@ void SetDefaultOptions(TSceneState& state) {
     state.Record.EngineDepth = 3;
 }
 
+std::optional<Level> DifficultyLevel(int difficulty) {
+    switch (difficulty) {
+    case 2: return Level::Easy;
+    case 3: return Level::Medium;
+    case 4: return Level::Hard;
+    case 5: return Level::Beginner;
+    case 6: return Level::Novice;
+    default: return std::nullopt;
+    }
+}
+
 int PlayerSide(const TGameOptions& options) { return options.ArmyChoice == 1 ? 1 : -1; }
 
 int PiecePattern(PieceCode code) { return code > 0 ? code - 1 : std::abs(code) + 5; }

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "chess/Levels.h"
 #include "game/geometry/BoardGeometry.h"
 
 namespace zelkor::game {
@@ -78,7 +80,7 @@ constexpr OnOff Toggled(OnOff value) { return value == OnOff::On ? OnOff::Off : 
 
 struct TGameOptions {
     int ArmyChoice = 0;        // 1 White ("Blondes"), 2 Black ("Brunettes")
-    int Difficulty = 0;        // 1 fixed depth, 2 easy, 3 medium, 4 hard
+    int Difficulty = 0;        // 1 fixed depth, 2 easy, 3 medium, 4 hard, 5 beginner, 6 novice
     int DepthChoice = 0;       // 0 adaptive, 1..10 a fixed depth
     int Reserved1 = 0;
     int Location = 0;          // 1 castle, 2 town
@@ -89,7 +91,16 @@ struct TGameOptions {
     ClassicStyle LastClassicStyle{};  // what side button 4 brings back: Wood or Marble
     int Reserved2 = 0;
     int EnginePriority = 0;    // 1 lowest .. 5 highest
+
+    // Beyond the twelve: the lines after "Return" in the options list.
+    int ThinkingLimit = 0;  // the most seconds the engine thinks about a move; 0 no limit
+    OnOff FullRules = OnOff::Off;
 };
+
+// The level of play a difficulty stands for; none for a fixed depth.
+std::optional<Level> DifficultyLevel(int difficulty);
+// The limits the options list offers, in seconds, "None" first.
+inline constexpr std::array<int, 5> kThinkingLimits = {0, 1, 2, 5, 10};
 
 struct TMoveAnimation {
     static constexpr int Speed = 5;  // pixels per tick along the longer axis

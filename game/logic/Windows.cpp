@@ -1,5 +1,7 @@
 #include "game/logic/Windows.h"
 
+#include <algorithm>
+
 namespace zelkor::game {
 
 TItemBox MainMenuItemBox(int i) { return {86, 155 + 40 * (i - 1), 211, 179 + 40 * (i - 1)}; }
@@ -10,7 +12,8 @@ TItemBox GameMenuButtonBox(int i) { return {364 + 100 * (i - 1), 397, 462 + 100 
 
 std::string_view OptionValueText(const TGameOptions& o, int k) {
     static constexpr std::string_view kArmy[] = {"Blondes", "Brunettes"};
-    static constexpr std::string_view kDifficulty[] = {"Fixed Depth", "Easy", "Medium", "Hard"};
+    static constexpr std::string_view kDifficulty[] = {"Fixed Depth", "Easy", "Medium", "Hard", "Beginner", "Novice"};
+    static constexpr std::string_view kLimit[] = {"None", "1 s", "2 s", "5 s", "10 s"};
     static constexpr std::string_view kDepth[] = {"Adaptive", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
     static constexpr std::string_view kLocation[] = {"Castle", "Town"};
     static constexpr std::string_view kClassic[] = {"None", "Wood", "Marble"};
@@ -29,6 +32,11 @@ std::string_view OptionValueText(const TGameOptions& o, int k) {
     case 5: return pick(kYesNo, int(o.MusicOn) - 1);
     case 6: return pick(kYesNo, int(o.SoundOn) - 1);
     case 7: return pick(kPriority, o.EnginePriority - 1);
+    case 9: {
+        const auto at = std::find(kThinkingLimits.begin(), kThinkingLimits.end(), o.ThinkingLimit);
+        return pick(kLimit, int(at - kThinkingLimits.begin()));
+    }
+    case 10: return pick(kYesNo, int(o.FullRules) - 1);
     default: return {};
     }
 }
@@ -115,7 +123,7 @@ void TSceneWindows::Click() {
         else if (item == 2 && OnTerminate) OnTerminate();
         break;
     case OpenWindow::OptionsList:
-        if (item >= 1 && item <= 10) PlaySound(SoundCue::Click);
+        if (item >= 1 && item <= std::max(10, int(kOptionLabels.size()))) PlaySound(SoundCue::Click);
         OptionClick(item);
         break;
     case OpenWindow::HelpBar:
@@ -142,15 +150,12 @@ void TSceneWindows::OptionClick(int item) {
     switch (item) {
     case 1: o.ArmyChoice = o.ArmyChoice == 1 ? 2 : 1; break;
     case 2: {
-        ++o.Difficulty;
-        if (o.Difficulty < 5) {
-            o.DepthChoice = 0;
-        } else {
-            o.Difficulty = 1;
-            o.DepthChoice = 1;
-        }
-        static constexpr int kDepths[] = {1, 3, 5, 7};
-        s_.Record.EngineDepth = kDepths[o.Difficulty - 1];
+        // Fixed Depth, Beginner, Novice, Easy, Medium, Hard, and round again.
+        static constexpr int kNext[] = {5, 3, 4, 1, 6, 2};
+        o.Difficulty = o.Difficulty >= 1 && o.Difficulty <= 6 ? kNext[o.Difficulty - 1] : 1;
+        o.DepthChoice = o.Difficulty == 1 ? 1 : 0;
+        const std::optional<Level> level = DifficultyLevel(o.Difficulty);
+        s_.Record.EngineDepth = level ? LevelInfo(*level).Depth : 1;
         break;
     }
     case 3:
@@ -183,6 +188,16 @@ void TSceneWindows::OptionClick(int item) {
         break;
     }
     case 9: ShowMainMenu(); break;
+    case 10: {
+        const auto at = std::find(kThinkingLimits.begin(), kThinkingLimits.end(), o.ThinkingLimit);
+        o.ThinkingLimit = at == kThinkingLimits.end() || at + 1 == kThinkingLimits.end() ? kThinkingLimits.front() : *(at + 1);
+        board_.SetThinkingTimeLimit(o.ThinkingLimit * 1000);
+        break;
+    }
+    case 11:
+        o.FullRules = Toggled(o.FullRules);
+        board_.SetFullRules(o.FullRules == OnOff::On);
+        break;
     default: break;
     }
 }

@@ -26,8 +26,12 @@ struct TItemBox {
 inline constexpr std::array<std::string_view, 4> kMainMenuItems = {"play game", "help", "options", "quit"};
 inline constexpr std::array<std::string_view, 2> kQuitItems = {" Cancel", " Quit"};
 inline constexpr std::string_view kQuitTitle = "Are you sure you want to quit?";
-inline constexpr std::array<std::string_view, 9> kOptionLabels = {
-    "Your Army", "Difficulty", "Depth", "Location", "Classic Board", "Music", "Sound Effects", "Engine Priority", "Return"};
+// After "Return", the lines beyond the first design.
+inline constexpr std::array<std::string_view, 11> kOptionLabels = {
+    "Your Army",       "Difficulty", "Depth",      "Location",  "Classic Board", "Music",
+    "Sound Effects",   "Engine Priority", "Return", "Time Limit", "Full Rules"};
+// The row of "Return", which has no value.
+inline constexpr int kOptionReturnItem = 9;
 inline constexpr std::array<std::string_view, 3> kHelpBarItems = {" Menu", " Options", " Quit"};
 inline constexpr std::array<std::string_view, 3> kGameMenuItems = {" Cancel", " Rematch", " Menu"};
 inline constexpr std::string_view kGameMenuTitle = "Please select to continue";

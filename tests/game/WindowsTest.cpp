@@ -108,8 +108,8 @@ TEST_F(WindowsTest, DifficultyCyclesThroughFixedDepthAndSetsTheEngineDepth) {
         const char* Shown;
         const char* Depth;
     } cycle[] = {
-        {3, 0, 5, "Medium", "Adaptive"}, {4, 0, 7, "Hard", "Adaptive"},
-        {1, 1, 1, "Fixed Depth", "1"},   {2, 0, 3, "Easy", "Adaptive"},
+        {3, 0, 5, "Medium", "Adaptive"},   {4, 0, 7, "Hard", "Adaptive"},   {1, 1, 1, "Fixed Depth", "1"},
+        {5, 0, 1, "Beginner", "Adaptive"}, {6, 0, 2, "Novice", "Adaptive"}, {2, 0, 3, "Easy", "Adaptive"},
     };
     for (const Expect& e : cycle) {
         ClickOption(2);
@@ -119,6 +119,37 @@ TEST_F(WindowsTest, DifficultyCyclesThroughFixedDepthAndSetsTheEngineDepth) {
         EXPECT_EQ(OptionValueText(s.Options, 1), e.Shown);
         EXPECT_EQ(OptionValueText(s.Options, 2), e.Depth);
     }
+}
+
+// The lines after "Return": the thinking-time limit and full rules reach
+// the board at once; a new game at a gentle level gives the board its way of
+// choosing, and any other level takes it away.
+TEST_F(WindowsTest, TheLinesAfterReturnSetTheEngineAndANewGameTakesTheLevel) {
+    windows.ShowOptions();
+    EXPECT_EQ(OptionValueText(s.Options, 9), "None");
+    for (const auto& [seconds, shown] : {std::pair{1, "1 s"}, {2, "2 s"}, {5, "5 s"}, {10, "10 s"}, {0, "None"}}) {
+        ClickOption(10);
+        EXPECT_EQ(s.Options.ThinkingLimit, seconds);
+        EXPECT_EQ(OptionValueText(s.Options, 9), shown);
+        EXPECT_EQ(board.ThinkingTimeLimit(), seconds * 1000);
+    }
+    EXPECT_EQ(OptionValueText(s.Options, 10), "No");
+    ClickOption(11);
+    EXPECT_EQ(OptionValueText(s.Options, 10), "Yes");
+    EXPECT_TRUE(board.FullRules());
+    EXPECT_EQ(sounds, std::vector<SoundCue>(6, SoundCue::Click)) << "the new lines click too";
+
+    for (int i = 0; i < 3; ++i) ClickOption(2);  // Easy -> Medium -> Hard -> Fixed Depth
+    ClickOption(2);                                // Beginner
+    flow.ResetGame();
+    ASSERT_TRUE(board.Gentleness());
+    EXPECT_EQ(board.Gentleness()->Depth, LevelInfo(Level::Beginner).Gentle->Depth);
+    EXPECT_TRUE(board.FullRules());
+    ClickOption(2);  // Novice
+    ClickOption(2);  // Easy
+    flow.ResetGame();
+    EXPECT_FALSE(board.Gentleness());
+    EXPECT_EQ(board.SearchDepth(), 3);
 }
 
 TEST_F(WindowsTest, DepthChangesOnlyAtFixedDepthAndWrapsAfterTen) {
