@@ -8,8 +8,8 @@ namespace zelkor {
 namespace {
 
 constexpr std::array<TLevelInfo, 5> kLevels = {{
-    {Level::Beginner, "Beginner", 1, TGentleness{1, 30, 80, 1200}},
-    {Level::Novice, "Novice", 2, TGentleness{2, 10, 40, 1000}},
+    {Level::Beginner, "Beginner", 1, TGentleness{2, 10, 15, 1200}},
+    {Level::Novice, "Novice", 2, TGentleness{3, 20, 15, 1000}},
     {Level::Easy, "Easy", 3, std::nullopt},
     {Level::Medium, "Medium", 5, std::nullopt},
     {Level::Hard, "Hard", 7, std::nullopt},
@@ -44,8 +44,11 @@ std::optional<Level> LevelNamed(std::string_view name) {
 engine::EngineMove ChooseGentleMove(TChessEngine& engine, const TGentleness& gentle, std::mt19937_64& random) {
     // Against a bare king there is nothing left to misjudge: it looks properly.
     const bool bareKing = OnlyAKing(engine, 1 - engine.Side());
+    // Now and then it looks a ply less far; at one ply, that is at where the
+    // moves land, the replies unseen (a capture overlooked).
     const bool shallow = std::uniform_int_distribution<int>(0, 99)(random) < gentle.ShallowPercent && !bareKing;
-    const std::vector<TChessEngine::RootScore> scores = engine.ScoreRootMoves(gentle.Depth, !shallow);
+    const int depth = shallow ? gentle.Depth - 1 : gentle.Depth;
+    const std::vector<TChessEngine::RootScore> scores = engine.ScoreRootMoves(std::max(depth, 1), depth >= 1);
     if (scores.empty()) return {};
     int best = scores.front().Score;
     for (const auto& s : scores) best = std::max(best, s.Score);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <random>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "chess/ChessEngine.h"
 #include "chess/Fen.h"
 #include "chess/Levels.h"
+#include "chess/MoveText.h"
 
 using namespace zelkor;
 
@@ -37,10 +40,6 @@ void LoadEngine(TChessEngine& engine, const TChessBoard& board, bool fullRules) 
 bool PlayOnBoard(TChessBoard& board, engine::EngineMove m) {
     board.SetPromotionPiece("nbrq"[m.Promote > 0 ? m.Promote - 1 : 3]);
     return board.ExecuteMove(static_cast<Square>(m.From + 1), static_cast<Square>(m.To + 1));
-}
-
-std::string MoveText(engine::EngineMove m) {
-    return SquareName(static_cast<Square>(m.From + 1)) + SquareName(static_cast<Square>(m.To + 1));
 }
 
 } // namespace
@@ -168,34 +167,61 @@ TEST(Deadline, ASearchPastItsDeadlinePlaysItsLastWholeIteration) {
 
 // ---- Gentle levels ----
 
-// How often a gentle level plays `move` in `fen` over 200 games' worth of chance.
-int TimesPlayed(Level level, const std::string& fen, const std::string& move) {
-    int played = 0;
+// The moves a way of choosing plays in `fen` over 200 games' worth of
+// chance, each checked by the board.
+std::map<std::string, int> Choices(const TGentleness& gentle, const std::string& fen) {
+    std::map<std::string, int> played;
     for (uint64_t seed = 1; seed <= 200; ++seed) {
         TChessBoard board;
         Load(board, fen);
         TChessEngine engine;
         LoadEngine(engine, board, false);
         std::mt19937_64 random(seed);
-        const engine::EngineMove m = ChooseLevelMove(engine, level, random);
-        if (MoveText(m) == move) ++played;
+        const engine::EngineMove m = ChooseGentleMove(engine, gentle, random);
+        ++played[MoveText(m)];
         EXPECT_TRUE(PlayOnBoard(board, m)) << MoveText(m);
     }
     return played;
 }
 
-// A queen left hanging is taken (almost) every time; a pawn that costs the
-// rook is taken now and then, more often by the Beginner than the Novice,
-// and never most of the time.
-TEST(GentleLevels, MostlySensibleWithAPlausibleMistakeNowAndThen) {
-    EXPECT_GE(TimesPlayed(Level::Beginner, "4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1", "d2d5"), 190);
-    EXPECT_GE(TimesPlayed(Level::Novice, "4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1", "d2d5"), 190);
+// Both gentle levels take a queen left hanging every time.
+TEST(GentleLevels, TakeWhatIsFree) {
+    for (const Level level : {Level::Beginner, Level::Novice})
+        EXPECT_EQ(Choices(*LevelInfo(level).Gentle, "4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1")["d2d5"], 200)
+            << LevelInfo(level).Name;
+}
+
+// The shallow look at one ply sees where the moves land and not the
+// replies: it takes a pawn that costs the rook, which a look at the
+// replies never does; looking shallow half the time takes it about half
+// the time.
+TEST(GentleLevels, TheShallowLookOverlooksTheRecapture) {
     const std::string poisoned = "4k3/8/4p3/3p4/8/8/3R4/4K3 w - - 0 1";  // Rxd5 exd5
-    const int beginner = TimesPlayed(Level::Beginner, poisoned, "d2d5");
-    const int novice = TimesPlayed(Level::Novice, poisoned, "d2d5");
-    EXPECT_GT(beginner, 0);
-    EXPECT_LT(beginner, 100);
-    EXPECT_LT(novice, beginner);
+    EXPECT_EQ(Choices(TGentleness{1, 100, 0, 0}, poisoned)["d2d5"], 200);
+    EXPECT_EQ(Choices(TGentleness{1, 0, 0, 0}, poisoned)["d2d5"], 0);
+    const int half = Choices(TGentleness{1, 50, 0, 0}, poisoned)["d2d5"];
+    EXPECT_GT(half, 50);
+    EXPECT_LT(half, 150);
+}
+
+// With noise it varies among near-best moves, and never plays one more than
+// three spreads below the best.
+TEST(GentleLevels, NoiseVariesOnlyAmongNearBestMoves) {
+    const std::string fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+    const TGentleness gentle{2, 0, 30, 0};
+    const auto played = Choices(gentle, fen);
+    EXPECT_GE(played.size(), 3u) << "always the same move";
+    TChessBoard board;
+    Load(board, fen);
+    TChessEngine engine;
+    LoadEngine(engine, board, false);
+    const auto scores = engine.ScoreRootMoves(2, true);
+    int best = scores.front().Score;
+    for (const auto& s : scores) best = std::max(best, s.Score);
+    for (const auto& s : scores)
+        if (played.count(MoveText(s.Move))) {
+            EXPECT_GE(s.Score, best - 3 * gentle.NoiseCp) << MoveText(s.Move);
+        }
 }
 
 TEST(GentleLevels, NamesAndOrder) {

@@ -24,7 +24,7 @@
 #include "chess/ChessEngine.h"
 #include "chess/Fen.h"
 #include "tools/reference-engine/ReferenceEngine.h"
-#include "tools/uci/UciSession.h"
+#include "chess/MoveText.h"
 
 using namespace zelkor;
 
@@ -78,7 +78,7 @@ Result Search(const BenchPosition& p, int depth) {
     const engine::EngineMove m = engine->Think(depth);
     Result r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.move = UciMoveText(m);
+    r.move = MoveText(m);
     r.nodes = engine->Nodes();
     return r;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chess/Fen.h"
+#include "chess/MoveText.h"
 
 namespace zelkor {
 
@@ -53,11 +54,6 @@ bool ParseMoveWord(std::string_view word, Square& from, Square& to, char& promot
 
 } // namespace
 
-std::string UciMoveText(engine::EngineMove m) {
-    std::string s = SquareName(static_cast<Square>(m.From + 1)) + SquareName(static_cast<Square>(m.To + 1));
-    if (m.Flags & engine::mfPromotion) s += "?nbrq"[m.Promote & 7];
-    return s;
-}
 
 UciSession::UciSession(Output out) : UciSession(std::move(out), Options{}) {}
 
@@ -250,7 +246,7 @@ void UciSession::Go(std::string_view args) {
 void UciSession::ChooseGentle(const TGentleness& gentle) {
     const engine::EngineMove move = ChooseGentleMove(engine_, gentle, random_);
     Say("info depth " + std::to_string(gentle.Depth) + " nodes " + std::to_string(engine_.Nodes()));
-    Say("bestmove " + UciMoveText(move));
+    Say("bestmove " + MoveText(move));
 }
 
 void UciSession::Search(int depth, int moveTimeMs) {
@@ -265,7 +261,7 @@ void UciSession::Search(int depth, int moveTimeMs) {
         std::string line = "info depth " + std::to_string(it.Depth) + " score cp " + std::to_string(it.Score) +
                            " nodes " + std::to_string(it.Nodes) + " nps " + std::to_string(nps) + " time " +
                            std::to_string(ms) + " pv";
-        for (int i = 0; i < it.PvLength; ++i) line += " " + UciMoveText(it.Pv[i]);
+        for (int i = 0; i < it.PvLength; ++i) line += " " + MoveText(it.Pv[i]);
         Say(line);
         if (it.PvLength > 0) {
             best = it.Pv[0];
@@ -290,7 +286,7 @@ void UciSession::Search(int depth, int moveTimeMs) {
                 haveBest = true;
             }
     }
-    Say("bestmove " + UciMoveText(best));
+    Say("bestmove " + MoveText(best));
 }
 
 void UciSession::Perft(int depth) {
@@ -305,7 +301,7 @@ void UciSession::Perft(int depth) {
         const uint64_t count = PerftNodes(depth - 1);
         engine_.UndoMove();
         if (stop_) break;  // this move's count is not whole
-        Say(UciMoveText(m) + ": " + std::to_string(count));
+        Say(MoveText(m) + ": " + std::to_string(count));
         total += count;
     }
     if (stop_) {

@@ -92,7 +92,4 @@ private:
     std::mt19937_64 random_{std::random_device{}()};
 };
 
-// "e2e4", "e7e8q" for an engine move.
-std::string UciMoveText(engine::EngineMove m);
-
 } // namespace zelkor

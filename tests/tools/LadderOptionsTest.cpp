@@ -1,0 +1,78 @@
+// The ladder's command line.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/ladder/Options.h"
+
+namespace zelkor::ladder {
+namespace {
+
+std::optional<TLadderOptions> Parse(std::vector<std::string_view> args, std::string* error = nullptr) {
+    std::string why;
+    auto options = ParseOptions(args, why);
+    if (error) *error = why;
+    return options;
+}
+
+std::vector<std::string> Names(const std::vector<TPairing>& pairings) {
+    std::vector<std::string> names;
+    for (const TPairing& p : pairings) names.push_back(p.Name());
+    return names;
+}
+
+TEST(LadderOptions, WithoutArgumentsTheLadderClimbsFromTheRandomMover) {
+    const auto options = Parse({});
+    ASSERT_TRUE(options);
+    EXPECT_EQ(Names(options->Pairings), (std::vector<std::string>{"Beginner-Random", "Novice-Beginner", "Easy-Novice",
+                                                                   "Medium-Easy", "Hard-Medium"}));
+    EXPECT_TRUE(options->Pairings[0].Second.IsRandom());
+    EXPECT_EQ(options->Games, 100);
+    EXPECT_GE(options->Jobs, 1);
+    EXPECT_FALSE(options->FullRules);
+    EXPECT_FALSE(options->Help);
+}
+
+TEST(LadderOptions, PairsAreTakenInOrderAndNamedWithoutCase) {
+    const auto options = Parse({"--pair", "easy:NOVICE", "--pair", "Random:Hard", "--games", "6", "--jobs", "3",
+                                "--full-rules", "--seed", "18446744073709551615"});
+    ASSERT_TRUE(options);
+    ASSERT_EQ(options->Pairings.size(), 2u);
+    EXPECT_EQ(options->Pairings[0].First.GetLevel(), Level::Easy);
+    EXPECT_EQ(options->Pairings[0].Second.GetLevel(), Level::Novice);
+    EXPECT_TRUE(options->Pairings[1].First.IsRandom());
+    EXPECT_EQ(options->Pairings[1].Second.GetLevel(), Level::Hard);
+    EXPECT_EQ(options->Games, 6);
+    EXPECT_EQ(options->Jobs, 3);
+    EXPECT_TRUE(options->FullRules);
+    EXPECT_EQ(options->Seed, 18446744073709551615ull);
+}
+
+TEST(LadderOptions, BadArgumentsAreRefusedWithAReason) {
+    const std::vector<std::vector<std::string_view>> bad{
+        {"--pair", "Nobody:Random"}, {"--pair", "Easy"},     {"--pair", "Easy:"},  {"--pair"},
+        {"--games", "3"},            {"--games", "0"},       {"--games", "-2"},    {"--games", "10x"},
+        {"--jobs", "0"},             {"--jobs", "many"},     {"--seed", "-1"},     {"--depth", "3"},
+        {"Easy:Novice"},
+    };
+    for (const auto& args : bad) {
+        std::string error;
+        EXPECT_FALSE(Parse(args, &error)) << args[0] << (args.size() > 1 ? args[1] : "");
+        EXPECT_FALSE(error.empty());
+    }
+    std::string error;
+    Parse({"--pair", "Nobody:Random"}, &error);
+    EXPECT_NE(error.find("Nobody"), std::string::npos);
+}
+
+TEST(LadderOptions, UsageNamesEveryOption) {
+    const std::string usage = UsageText();
+    for (const char* option : {"--pair", "--games", "--jobs", "--full-rules", "--seed", "Random", "Hard"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    EXPECT_TRUE(Parse({"--help"})->Help);
+}
+
+} // namespace
+} // namespace zelkor::ladder

@@ -1,0 +1,121 @@
+#include "tools/ladder/Options.h"
+
+#include <charconv>
+#include <thread>
+
+namespace zelkor::ladder {
+
+namespace {
+
+constexpr int kMaxGames = 1'000'000;
+constexpr int kMaxJobs = 256;
+
+template <class Number>
+bool ParseNumber(std::string_view text, Number& value) {
+    if (text.empty()) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// "A:B" with both names known.
+std::optional<TPairing> ParsePairing(std::string_view text, std::string& error) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        error = "a pairing is written A:B, not '" + std::string(text) + "'";
+        return std::nullopt;
+    }
+    const std::string_view names[2] = {text.substr(0, colon), text.substr(colon + 1)};
+    std::optional<TContestant> sides[2];
+    for (int i = 0; i < 2; ++i) {
+        sides[i] = TContestant::Named(names[i]);
+        if (!sides[i]) {
+            error = "no level or player named '" + std::string(names[i]) + "'";
+            return std::nullopt;
+        }
+    }
+    return TPairing{*sides[0], *sides[1]};
+}
+
+int DefaultJobs() {
+    const unsigned threads = std::thread::hardware_concurrency();
+    return threads == 0 ? 1 : static_cast<int>(std::min<unsigned>(threads, kMaxJobs));
+}
+
+} // namespace
+
+std::string TPairing::Name() const { return std::string(First.Name()) + "-" + std::string(Second.Name()); }
+
+std::vector<TPairing> DefaultLadder() {
+    std::vector<TPairing> ladder;
+    TContestant weaker;  // the random mover first
+    for (const TLevelInfo& info : AllLevels()) {
+        const TContestant stronger{info.Id};
+        ladder.push_back({stronger, weaker});
+        weaker = stronger;
+    }
+    return ladder;
+}
+
+std::optional<TLadderOptions> ParseOptions(std::span<const std::string_view> args, std::string& error) {
+    TLadderOptions options;
+    options.Jobs = DefaultJobs();
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            TLadderOptions help;
+            help.Help = true;
+            return help;
+        }
+        if (arg == "--full-rules") {
+            options.FullRules = true;
+            continue;
+        }
+        if (arg != "--pair" && arg != "--games" && arg != "--jobs" && arg != "--seed") {
+            error = "unknown argument '" + std::string(arg) + "'";
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            error = std::string(arg) + " needs a value";
+            return std::nullopt;
+        }
+        const std::string_view value = args[++i];
+        if (arg == "--pair") {
+            const std::optional<TPairing> pairing = ParsePairing(value, error);
+            if (!pairing) return std::nullopt;
+            options.Pairings.push_back(*pairing);
+        } else if (arg == "--games") {
+            if (!ParseNumber(value, options.Games) || options.Games < 2 || options.Games > kMaxGames ||
+                options.Games % 2 != 0) {
+                error = "--games takes an even number from 2 to " + std::to_string(kMaxGames);
+                return std::nullopt;
+            }
+        } else if (arg == "--jobs") {
+            if (!ParseNumber(value, options.Jobs) || options.Jobs < 1 || options.Jobs > kMaxJobs) {
+                error = "--jobs takes a number from 1 to " + std::to_string(kMaxJobs);
+                return std::nullopt;
+            }
+        } else if (!ParseNumber(value, options.Seed)) {
+            error = "--seed takes a whole number from 0 to 2^64-1";
+            return std::nullopt;
+        }
+    }
+    if (options.Pairings.empty()) options.Pairings = DefaultLadder();
+    return options;
+}
+
+std::string UsageText() {
+    std::string levels;
+    for (const TLevelInfo& info : AllLevels()) levels += std::string(info.Name) + ", ";
+    return "usage: zelkor-ladder [--pair A:B]... [--games N] [--jobs J] [--full-rules] [--seed S]\n"
+           "  --pair A:B    let A play B (repeatable); a name is one of " +
+           levels +
+           "Random\n"
+           "                (default: the ladder Beginner:Random, Novice:Beginner, Easy:Novice,\n"
+           "                Medium:Easy, Hard:Medium)\n"
+           "  --games N     games per pairing, even: each opening is played with both colours (default 100)\n"
+           "  --jobs J      games played at once (default: one per hardware thread)\n"
+           "  --full-rules  both sides know the game's earlier positions and how to mate a bare king\n"
+           "  --seed S      seed of the openings and of the sides' random choices (default 1)\n";
+}
+
+} // namespace zelkor::ladder

@@ -1,0 +1,44 @@
+#pragma once
+// The ladder's command line.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/ladder/Contestant.h"
+
+namespace zelkor::ladder {
+
+// Two sides that meet; scores are counted from the first one's view.
+struct TPairing {
+    TContestant First;
+    TContestant Second;
+
+    // "Easy-Novice".
+    std::string Name() const;
+};
+
+struct TLadderOptions {
+    std::vector<TPairing> Pairings;
+    int Games = 100;  // per pairing, even: every opening is played with both colours
+    int Jobs = 1;     // games played at once
+    bool FullRules = false;
+    uint64_t Seed = 1;
+    bool Help = false;  // only asked for the usage; nothing else is set
+};
+
+// Beginner-Random, Novice-Beginner, Easy-Novice, Medium-Easy, Hard-Medium.
+std::vector<TPairing> DefaultLadder();
+
+// Reads the arguments that follow the program name. Without --pair the
+// pairings are the default ladder; without --jobs, one job per hardware
+// thread. On a bad argument returns nothing and says why in `error`.
+std::optional<TLadderOptions> ParseOptions(std::span<const std::string_view> args, std::string& error);
+
+// The usage text, ending with a newline.
+std::string UsageText();
+
+} // namespace zelkor::ladder
