@@ -1,6 +1,6 @@
-// What the engine does beyond the plain search: full rules (the game's
-// earlier positions, a bare king driven to the edge), the deadline, and
-// the gentle levels.
+// What the engine does beyond the plain search: full rules and the game's
+// earlier positions, the deadline, and the gentle levels. Mating a bare
+// king is tested with the ladder's conversion runner.
 
 #include <gtest/gtest.h>
 
@@ -43,48 +43,6 @@ bool PlayOnBoard(TChessBoard& board, engine::EngineMove m) {
 }
 
 } // namespace
-
-// ---- Full rules: mating a bare king ----
-
-struct ConversionCase {
-    const char* Fen;  // the stronger side (White) to move
-};
-
-class BareKingTest : public ::testing::TestWithParam<std::tuple<Level, ConversionCase>> {};
-
-// Every level but Beginner mates king and queen, and king and rook, against
-// a bare king within fifty moves, the defender playing Easy with full rules.
-TEST_P(BareKingTest, IsMatedWithinFiftyMoves) {
-    const auto [level, c] = GetParam();
-    TChessBoard board;
-    Load(board, c.Fen);
-    bool mated = false;
-    board.OnMate = [&](TObject*, Square, Square) { mated = true; };
-    TChessEngine engine;
-    std::mt19937_64 random(7);
-    for (int ply = 0; ply < 99 && !mated; ++ply) {
-        ASSERT_TRUE(board.HasLegalMove()) << "stalemate after " << ply << " plies";
-        ASSERT_FALSE(board.IsThreefoldRepetition()) << "repetition after " << ply << " plies";
-        LoadEngine(engine, board, true);
-        const engine::EngineMove m = ChooseLevelMove(engine, ply % 2 == 0 ? level : Level::Easy, random);
-        ASSERT_TRUE(PlayOnBoard(board, m)) << "refused " << MoveText(m);
-    }
-    EXPECT_TRUE(mated) << LevelInfo(level).Name << " did not mate from " << c.Fen;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    EngineLevels, BareKingTest,
-    ::testing::Combine(::testing::Values(Level::Novice, Level::Easy, Level::Medium, Level::Hard),
-                       ::testing::Values(ConversionCase{"8/8/8/4k3/8/8/8/1Q2K3 w - - 0 1"},
-                                         ConversionCase{"8/8/3k4/8/8/8/8/KQ6 w - - 0 1"},
-                                         ConversionCase{"6Q1/8/8/8/3k4/8/8/K7 w - - 0 1"},
-                                         ConversionCase{"K7/8/8/8/4k3/8/8/6Q1 w - - 0 1"},
-                                         ConversionCase{"8/8/8/4k3/8/8/8/R3K3 w - - 0 1"},
-                                         ConversionCase{"8/8/3k4/8/8/8/8/KR6 w - - 0 1"},
-                                         ConversionCase{"7R/8/8/8/3k4/8/8/K7 w - - 0 1"},
-                                         ConversionCase{"K7/8/8/8/4k3/8/8/7R w - - 0 1"},
-                                         ConversionCase{"8/1k6/8/8/8/8/6K1/7R w - - 0 1"},
-                                         ConversionCase{"8/8/8/8/8/8/1k6/R6K w - - 0 1"})));
 
 // ---- Full rules: repetitions ----
 

@@ -37,7 +37,7 @@ TEST(LadderOptions, WithoutArgumentsTheLadderClimbsFromTheRandomMover) {
 
 TEST(LadderOptions, PairsAreTakenInOrderAndNamedWithoutCase) {
     const auto options = Parse({"--pair", "easy:NOVICE", "--pair", "Random:Hard", "--games", "6", "--jobs", "3",
-                                "--full-rules", "--seed", "18446744073709551615"});
+                                "--full-rules", "--limit", "2000", "--seed", "18446744073709551615"});
     ASSERT_TRUE(options);
     ASSERT_EQ(options->Pairings.size(), 2u);
     EXPECT_EQ(options->Pairings[0].First.GetLevel(), Level::Easy);
@@ -47,6 +47,7 @@ TEST(LadderOptions, PairsAreTakenInOrderAndNamedWithoutCase) {
     EXPECT_EQ(options->Games, 6);
     EXPECT_EQ(options->Jobs, 3);
     EXPECT_TRUE(options->FullRules);
+    EXPECT_EQ(options->LimitMs, 2000);
     EXPECT_EQ(options->Seed, 18446744073709551615ull);
 }
 
@@ -55,6 +56,7 @@ TEST(LadderOptions, BadArgumentsAreRefusedWithAReason) {
         {"--pair", "Nobody:Random"}, {"--pair", "Easy"},     {"--pair", "Easy:"},  {"--pair"},
         {"--games", "3"},            {"--games", "0"},       {"--games", "-2"},    {"--games", "10x"},
         {"--jobs", "0"},             {"--jobs", "many"},     {"--seed", "-1"},     {"--depth", "3"},
+        {"--limit", "0"},            {"--limit", "soon"},
         {"Easy:Novice"},
     };
     for (const auto& args : bad) {
@@ -69,7 +71,7 @@ TEST(LadderOptions, BadArgumentsAreRefusedWithAReason) {
 
 TEST(LadderOptions, UsageNamesEveryOption) {
     const std::string usage = UsageText();
-    for (const char* option : {"--pair", "--games", "--jobs", "--full-rules", "--seed", "Random", "Hard"})
+    for (const char* option : {"--pair", "--games", "--jobs", "--full-rules", "--limit", "--seed", "Random", "Hard"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_TRUE(Parse({"--help"})->Help);
 }

@@ -132,6 +132,7 @@ void TRun::Submit(int slotIndex) {
     job.Side = SideOfColour(Record(slot), colour);
     job.Position = slot.Referee.View();
     job.FullRules = options_.FullRules;
+    job.LimitMs = options_.LimitMs;
     job.Engine = slot.Engines[colour].get();
     job.Random = &slot.Randoms[colour];
     pool_->Submit(std::move(job));

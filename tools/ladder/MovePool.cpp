@@ -60,6 +60,7 @@ TMoveResult TMovePool::Compute(const TMoveJob& job) const {
     engine.SetFullRules(job.FullRules);
     engine.SetGameHistory(job.FullRules ? p.HistoryKeys : std::vector<uint64_t>{});
     const auto start = std::chrono::steady_clock::now();
+    engine.SetDeadline(job.LimitMs > 0 ? std::optional(start + std::chrono::milliseconds(job.LimitMs)) : std::nullopt);
     const engine::EngineMove move = chooser_(job.Side, engine, *job.Random, &stop_);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return TMoveResult{job.Slot, move, seconds};

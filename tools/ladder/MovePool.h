@@ -29,6 +29,7 @@ struct TMoveJob {
     TContestant Side;
     TPositionView Position;
     bool FullRules = false;  // the engine gets the rule and the game's history keys
+    int LimitMs = 0;         // a deadline for a plain search; 0 none
     // The side's own engine and generator. The job uses them alone from
     // Submit until its result has been taken.
     TChessEngine* Engine = nullptr;

@@ -66,11 +66,15 @@ std::optional<TLadderOptions> ParseOptions(std::span<const std::string_view> arg
             help.Help = true;
             return help;
         }
+        if (arg == "--conversion") {
+            options.Conversion = true;
+            continue;
+        }
         if (arg == "--full-rules") {
             options.FullRules = true;
             continue;
         }
-        if (arg != "--pair" && arg != "--games" && arg != "--jobs" && arg != "--seed") {
+        if (arg != "--pair" && arg != "--games" && arg != "--jobs" && arg != "--limit" && arg != "--seed") {
             error = "unknown argument '" + std::string(arg) + "'";
             return std::nullopt;
         }
@@ -94,6 +98,11 @@ std::optional<TLadderOptions> ParseOptions(std::span<const std::string_view> arg
                 error = "--jobs takes a number from 1 to " + std::to_string(kMaxJobs);
                 return std::nullopt;
             }
+        } else if (arg == "--limit") {
+            if (!ParseNumber(value, options.LimitMs) || options.LimitMs < 1 || options.LimitMs > 600000) {
+                error = "--limit takes milliseconds from 1 to 600000";
+                return std::nullopt;
+            }
         } else if (!ParseNumber(value, options.Seed)) {
             error = "--seed takes a whole number from 0 to 2^64-1";
             return std::nullopt;
@@ -106,7 +115,8 @@ std::optional<TLadderOptions> ParseOptions(std::span<const std::string_view> arg
 std::string UsageText() {
     std::string levels;
     for (const TLevelInfo& info : AllLevels()) levels += std::string(info.Name) + ", ";
-    return "usage: zelkor-ladder [--pair A:B]... [--games N] [--jobs J] [--full-rules] [--seed S]\n"
+    return "usage: zelkor-ladder [--pair A:B]... [--games N] [--jobs J] [--full-rules] [--limit MS] [--seed S]\n"
+           "       zelkor-ladder --conversion\n"
            "  --pair A:B    let A play B (repeatable); a name is one of " +
            levels +
            "Random\n"
@@ -115,6 +125,9 @@ std::string UsageText() {
            "  --games N     games per pairing, even: each opening is played with both colours (default 100)\n"
            "  --jobs J      games played at once (default: one per hardware thread)\n"
            "  --full-rules  both sides know the game's earlier positions and how to mate a bare king\n"
+           "  --limit MS    a plain level's search ends after MS milliseconds with its last whole iteration's move\n"
+           "  --conversion  every level mates king and queen, and king and rook, against a bare king from\n"
+           "                ten starts, with and without full rules; prints how many and in how many plies\n"
            "  --seed S      seed of the openings and of the sides' random choices (default 1)\n";
 }
 

@@ -26,8 +26,10 @@ struct TLadderOptions {
     int Games = 100;  // per pairing, even: every opening is played with both colours
     int Jobs = 1;     // games played at once
     bool FullRules = false;
+    int LimitMs = 0;  // the most a plain level's search may take; 0 no limit
     uint64_t Seed = 1;
     bool Help = false;  // only asked for the usage; nothing else is set
+    bool Conversion = false;  // only the table of mating a bare king
 };
 
 // Beginner-Random, Novice-Beginner, Easy-Novice, Medium-Easy, Hard-Medium.

@@ -1,7 +1,8 @@
 // zelkor-ladder: plays the game's levels against each other and against a
 // random mover and prints the scores and the Elo differences they point to.
 //
-//   zelkor-ladder [--pair A:B]... [--games N] [--jobs J] [--full-rules] [--seed S]
+//   zelkor-ladder [--pair A:B]... [--games N] [--jobs J] [--full-rules] [--limit MS] [--seed S]
+//   zelkor-ladder --conversion
 //
 // Every move is judged by the game's board before it counts. Exit code 0
 // when every game was played through, 2 when the board refused a move (the
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/ladder/Conversion.h"
 #include "tools/ladder/LadderRunner.h"
 #include "tools/ladder/Openings.h"
 #include "tools/ladder/Options.h"
@@ -46,6 +48,7 @@ void PrintPairing(const TLadderOptions& options, int pairing, const TScoreTally&
 int Run(const TLadderOptions& options) {
     std::printf("zelkor-ladder: %d games per pairing, jobs %d, seed %llu, full rules %s\n", options.Games,
                 options.Jobs, static_cast<unsigned long long>(options.Seed), options.FullRules ? "on" : "off");
+    if (options.LimitMs > 0) std::printf("thinking-time limit %d ms\n", options.LimitMs);
     std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     TRunHooks hooks;
@@ -80,7 +83,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (options->Conversion) {
+            PrintConversionTable();
+            return 0;
+        }
         return Run(*options);
+    } catch (const TFault& fault) {
+        std::printf("FAULT: %s\n", fault.what());
+        return 2;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "zelkor-ladder: %s\n", failure.what());
         return 3;

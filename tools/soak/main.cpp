@@ -247,6 +247,8 @@ struct TSoak {
         s.Options.ArmyChoice = Random(1, 2);
         s.Record.EngineDepth = Random(1, 4);
         s.Options.ClassicBoard = ClassicStyle(Random(1, 3));
+        s.Options.FullRules = Random(0, 1) ? OnOff::On : OnOff::Off;
+        s.Options.ThinkingLimit = Random(0, 3) == 0 ? 1 : 0;
         NewGame();
         TApplication& app = TApplication::Instance();
         int plies = 0;
