@@ -163,6 +163,50 @@ TEST(EngineIdle, AfterTheGameEndsTheWorkerSleepsAndANewGameWakesIt) {
     EXPECT_TRUE(WorkerAsleep(board));
 }
 
+// A gentle level answers after its moment with a move the board accepts,
+// and a stop during the moment plays nothing.
+TEST(EngineHandOff, AGentleLevelTakesItsMomentAndAStopDuringItPlaysNothing) {
+    TChessBoard board;
+    MoveCounter counter(board);
+    board.SetGentleness(TGentleness{2, 0, 0, 400});
+    board.NewGame();
+    board.SetComputerPlaysBlack(true);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(board.PlayMove(Square::E2, Square::E4));
+    ASSERT_TRUE(PumpUntil([&] { return board.WhiteToMove(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 400ms);
+
+    ASSERT_TRUE(board.PlayMove(Square::D2, Square::D4));
+    ASSERT_TRUE(PumpUntil([&] { return board.Thinking(); }));
+    board.SetComputerPlaysBlack(false);  // returns once the worker is parked
+    PumpFor(600ms);
+    EXPECT_EQ(counter.moves, 3);
+}
+
+// With full rules the worker is given the game so far: a queen behind, it
+// takes the repetition the game offers, which the plain search does not see.
+TEST(EngineHandOff, WithFullRulesTheWorkerKnowsTheGameSoFar) {
+    for (const bool fullRules : {true, false}) {
+        TChessBoard board;
+        board.SetSearchDepth(3);
+        board.SetFullRules(fullRules);
+        board.NewGame();
+        SetUpBoard(board, Diagram({"......k.", "........", "........", "........", "q.......", "........",
+                                   "......K.", "........"}),
+                   true);
+        // Kh1, the corner, is the king's worst square but repeats the game.
+        for (const char* move : {"g2h1", "a4a5", "h1g2", "a5a4"}) ASSERT_TRUE(Play(board, move)) << move;
+        MoveCounter counter(board);
+        board.SetComputerPlaysWhite(true);
+        ASSERT_TRUE(PumpUntil([&] { return counter.moves == 1; }));
+        if (fullRules)
+            EXPECT_EQ(counter.played[0], "g2h1");
+        else
+            EXPECT_NE(counter.played[0], "g2h1");
+        board.SetComputerPlaysWhite(false);
+    }
+}
+
 TEST(EngineHandOff, ChangingASideDuringASearchStopsItAndItsMoveIsNotPlayed) {
     TChessBoard board;
     MoveCounter counter(board);
