@@ -8,8 +8,8 @@ namespace zelkor {
 namespace {
 
 constexpr std::array<TLevelInfo, 5> kLevels = {{
-    {Level::Beginner, "Beginner", 1, TGentleness{2, 10, 15, 1200}},
-    {Level::Novice, "Novice", 2, TGentleness{3, 20, 15, 1000}},
+    {Level::Beginner, "Beginner", 2, TGentleness{2, 10, 15, 1200}},
+    {Level::Novice, "Novice", 3, TGentleness{3, 20, 15, 1000}},
     {Level::Easy, "Easy", 3, std::nullopt},
     {Level::Medium, "Medium", 5, std::nullopt},
     {Level::Hard, "Hard", 7, std::nullopt},
@@ -17,7 +17,8 @@ constexpr std::array<TLevelInfo, 5> kLevels = {{
 
 bool SameWithoutCase(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // Scores at or beyond this are mates.

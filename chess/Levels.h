@@ -21,7 +21,7 @@ enum class Level { Beginner, Novice, Easy, Medium, Hard };
 struct TLevelInfo {
     Level Id;
     std::string_view Name;
-    int Depth;                          // the search depth of a plain level
+    int Depth;                          // how many plies it looks ahead
     std::optional<TGentleness> Gentle;  // set for a gentle level
 };
 

@@ -109,7 +109,7 @@ TEST_F(WindowsTest, DifficultyCyclesThroughFixedDepthAndSetsTheEngineDepth) {
         const char* Depth;
     } cycle[] = {
         {3, 0, 5, "Medium", "Adaptive"},   {4, 0, 7, "Hard", "Adaptive"},   {1, 1, 1, "Fixed Depth", "1"},
-        {5, 0, 1, "Beginner", "Adaptive"}, {6, 0, 2, "Novice", "Adaptive"}, {2, 0, 3, "Easy", "Adaptive"},
+        {5, 0, 2, "Beginner", "Adaptive"}, {6, 0, 3, "Novice", "Adaptive"}, {2, 0, 3, "Easy", "Adaptive"},
     };
     for (const Expect& e : cycle) {
         ClickOption(2);
