@@ -1,18 +1,33 @@
 // Full rules: every level but Beginner mates king and queen, and king and
-// rook, against a bare king from every start within the fifty-move limit;
-// the plain engine does not.
+// rook, against a bare king within the fifty-move limit, from the chosen
+// starts and from random ones; the plain engine does not.
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "chess/ChessEngine.h"
 #include "tools/ladder/Conversion.h"
+#include "tools/ladder/Referee.h"
 
 using namespace zelkor;
 using namespace zelkor::ladder;
 
+namespace {
+
+// The chosen starts and eight random ones of each material.
+std::vector<TConversionStart> Starts() {
+    std::vector<TConversionStart> starts = ConversionStarts();
+    for (TConversionStart& start : RandomConversionStarts(8, 11)) starts.push_back(std::move(start));
+    return starts;
+}
+
+} // namespace
+
 class BareKingTest : public ::testing::TestWithParam<Level> {};
 
 TEST_P(BareKingTest, IsMatedFromEveryStartWithFullRules) {
-    for (const TConversionStart& start : ConversionStarts())
+    for (const TConversionStart& start : Starts())
         EXPECT_TRUE(PliesToMate(start, GetParam(), true)) << LevelInfo(GetParam()).Name << " from " << start.Fen;
 }
 
@@ -25,4 +40,28 @@ TEST(BareKing, ThePlainEngineFailsSomeStarts) {
     int mated = 0;
     for (const TConversionStart& start : ConversionStarts()) mated += PliesToMate(start, Level::Easy, false) ? 1 : 0;
     EXPECT_LT(mated, int(ConversionStarts().size()));
+}
+
+// Random starts are positions a game can reach with White to move: three
+// pieces, the kings apart, Black not in check; different seeds differ.
+TEST(BareKing, RandomStartsAreLegalAndFollowTheSeed) {
+    const std::vector<TConversionStart> starts = RandomConversionStarts(100, 3);
+    ASSERT_EQ(starts.size(), 200u);
+    std::set<std::string> seen;
+    for (const TConversionStart& start : starts) {
+        FenPosition position;
+        std::string error;
+        ASSERT_TRUE(ParseFen(start.Fen, position, error)) << start.Fen << ": " << error;
+        TReferee referee;
+        referee.NewGameFrom(position);
+        const TPositionView view = referee.View();
+        TChessEngine engine;
+        engine.LoadPosition(view.Cells, view.WhiteToMove, view.Castling, view.EnPassant);
+        EXPECT_FALSE(engine.KingInCheck(engine::Black)) << start.Fen;
+        EXPECT_EQ(start.Material, start.Fen.find('Q') != std::string::npos ? "KQK" : "KRK") << start.Fen;
+        seen.insert(start.Fen);
+    }
+    EXPECT_GT(seen.size(), 190u);
+    EXPECT_EQ(RandomConversionStarts(5, 3)[0].Fen, starts[0].Fen);
+    EXPECT_NE(RandomConversionStarts(5, 4)[0].Fen, starts[0].Fen);
 }

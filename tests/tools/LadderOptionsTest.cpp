@@ -37,7 +37,7 @@ TEST(LadderOptions, WithoutArgumentsTheLadderClimbsFromTheRandomMover) {
 
 TEST(LadderOptions, PairsAreTakenInOrderAndNamedWithoutCase) {
     const auto options = Parse({"--pair", "easy:NOVICE", "--pair", "Random:Hard", "--games", "6", "--jobs", "3",
-                                "--full-rules", "--limit", "2000", "--seed", "18446744073709551615"});
+                                "--full-rules", "--limit", "2000", "--seed", "18446744073709551615", "--starts", "0", "--from", "5"});
     ASSERT_TRUE(options);
     ASSERT_EQ(options->Pairings.size(), 2u);
     EXPECT_EQ(options->Pairings[0].First.GetLevel(), Level::Easy);
@@ -49,6 +49,8 @@ TEST(LadderOptions, PairsAreTakenInOrderAndNamedWithoutCase) {
     EXPECT_TRUE(options->FullRules);
     EXPECT_EQ(options->LimitMs, 2000);
     EXPECT_EQ(options->Seed, 18446744073709551615ull);
+    EXPECT_EQ(options->RandomStarts, 0);
+    EXPECT_EQ(options->FirstGame, 4);
 }
 
 TEST(LadderOptions, BadArgumentsAreRefusedWithAReason) {
@@ -56,7 +58,8 @@ TEST(LadderOptions, BadArgumentsAreRefusedWithAReason) {
         {"--pair", "Nobody:Random"}, {"--pair", "Easy"},     {"--pair", "Easy:"},  {"--pair"},
         {"--games", "3"},            {"--games", "0"},       {"--games", "-2"},    {"--games", "10x"},
         {"--jobs", "0"},             {"--jobs", "many"},     {"--seed", "-1"},     {"--depth", "3"},
-        {"--limit", "0"},            {"--limit", "soon"},
+        {"--limit", "0"},            {"--limit", "soon"},    {"--starts", "-1"},   {"--starts", "some"},
+        {"--from", "0"},             {"--games", "4", "--from", "5"},
         {"Easy:Novice"},
     };
     for (const auto& args : bad) {
@@ -71,7 +74,7 @@ TEST(LadderOptions, BadArgumentsAreRefusedWithAReason) {
 
 TEST(LadderOptions, UsageNamesEveryOption) {
     const std::string usage = UsageText();
-    for (const char* option : {"--pair", "--games", "--jobs", "--full-rules", "--limit", "--seed", "Random", "Hard"})
+    for (const char* option : {"--pair", "--games", "--jobs", "--full-rules", "--limit", "--seed", "--conversion", "--starts", "--from", "Random", "Hard"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_TRUE(Parse({"--help"})->Help);
 }

@@ -84,7 +84,7 @@ TEST(LadderRunner, EachColourOfAGameIsPlayedByItsSide) {
                                                "Novice b", "Beginner w", "Novice b"}));
 }
 
-TEST(LadderRunner, GamesDoNotDependOnTheNumberOfJobs) {
+TEST(LadderRunner, GamesDoNotDependOnTheNumberOfJobsOrWhereTheRunBegins) {
     const std::vector<TPairing> pairings{{TContestant{Level::Beginner}, TContestant{}},
                                          {TContestant{Level::Novice}, TContestant{Level::Beginner}}};
     const std::vector<TOpening> openings = MakeOpenings(5, 2);
@@ -100,6 +100,26 @@ TEST(LadderRunner, GamesDoNotDependOnTheNumberOfJobs) {
         EXPECT_EQ(one.Games[i].Plies, three.Games[i].Plies) << i;
         plies += one.Games[i].Plies - 8;  // the openings' plies are nobody's moves
     }
+    // A run from the third game plays the same games 3 and 4 of each pairing,
+    // and its tallies count only them.
+    TLadderOptions later = Options(pairings, 4, 2);
+    later.FirstGame = 2;
+    std::vector<int> pairingsEnded;
+    TRunHooks hooks;
+    hooks.OnPairingEnd = [&](int pairing, const TScoreTally& tally) {
+        pairingsEnded.push_back(pairing);
+        EXPECT_EQ(tally.Games(), 2);
+    };
+    const TLadderResults rest = RunLadder(later, openings, hooks);
+    ASSERT_EQ(rest.Games.size(), 4u);
+    for (const TGameRecord& game : rest.Games) {
+        const TGameRecord& same = one.Games[static_cast<size_t>(game.Pairing * 4 + game.Number)];
+        EXPECT_GE(game.Number, 2);
+        EXPECT_EQ(game.End, same.End) << game.Pairing << " " << game.Number;
+        EXPECT_EQ(game.FirstResult, same.FirstResult) << game.Pairing << " " << game.Number;
+        EXPECT_EQ(game.Plies, same.Plies) << game.Pairing << " " << game.Number;
+    }
+    EXPECT_EQ(pairingsEnded.size(), 2u);
     // Times are kept per side, weakest first, for every move a side made.
     ASSERT_EQ(one.MoveTimes.size(), 3u);
     EXPECT_TRUE(one.MoveTimes[0].Side.IsRandom());

@@ -69,7 +69,7 @@ TRun::TRun(const TLadderOptions& options, const std::vector<TOpening>& openings,
     results_.Tallies.resize(options.Pairings.size());
     finished_.resize(options.Pairings.size());
     for (int p = 0; p < pairings; ++p)
-        for (int n = 0; n < options.Games; ++n)
+        for (int n = std::max(options.FirstGame, 0); n < options.Games; ++n)
             results_.Games.push_back(TGameRecord{.Pairing = p, .Number = n, .Opening = n / 2, .FirstIsWhite = n % 2 == 0});
 
     const int slots = std::min<int>(std::max(options.Jobs, 1), static_cast<int>(results_.Games.size()));
@@ -153,7 +153,8 @@ void TRun::FinishGame(TSlot& slot) {
     TScoreTally& tally = results_.Tallies[static_cast<size_t>(game.Pairing)];
     (game.FirstResult > 0 ? tally.Wins : game.FirstResult < 0 ? tally.Losses : tally.Draws) += 1;
     if (hooks_.OnGameEnd) hooks_.OnGameEnd(game);
-    if (++finished_[static_cast<size_t>(game.Pairing)] == options_.Games && hooks_.OnPairingEnd)
+    if (++finished_[static_cast<size_t>(game.Pairing)] == options_.Games - std::max(options_.FirstGame, 0) &&
+        hooks_.OnPairingEnd)
         hooks_.OnPairingEnd(game.Pairing, tally);
 }
 

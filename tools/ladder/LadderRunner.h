@@ -45,7 +45,8 @@ struct TRunHooks {
     std::function<void(int pairing, const TScoreTally& tally)> OnPairingEnd;
 };
 
-// Plays options.Games games of each pairing: game n starts from
+// Plays games options.FirstGame .. options.Games-1 of each pairing (all of
+// them by default): game n starts from
 // openings[n / 2] (openings.size() must be at least options.Games / 2), the
 // first-named side with White for even n. Each side of a game has a new
 // engine and a generator seeded by the run's seed, the game and its

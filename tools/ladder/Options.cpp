@@ -74,7 +74,8 @@ std::optional<TLadderOptions> ParseOptions(std::span<const std::string_view> arg
             options.FullRules = true;
             continue;
         }
-        if (arg != "--pair" && arg != "--games" && arg != "--jobs" && arg != "--limit" && arg != "--seed") {
+        if (arg != "--pair" && arg != "--games" && arg != "--jobs" && arg != "--limit" && arg != "--seed" &&
+            arg != "--starts" && arg != "--from") {
             error = "unknown argument '" + std::string(arg) + "'";
             return std::nullopt;
         }
@@ -103,10 +104,27 @@ std::optional<TLadderOptions> ParseOptions(std::span<const std::string_view> arg
                 error = "--limit takes milliseconds from 1 to 600000";
                 return std::nullopt;
             }
+        } else if (arg == "--from") {
+            if (!ParseNumber(value, options.FirstGame) || options.FirstGame < 1 || options.FirstGame > kMaxGames) {
+                error = "--from takes a game number from 1 to " + std::to_string(kMaxGames);
+                return std::nullopt;
+            }
+            --options.FirstGame;
+        } else if (arg == "--starts") {
+            if (!ParseNumber(value, options.RandomStarts) || options.RandomStarts < 0 ||
+                options.RandomStarts > kMaxGames) {
+                error = "--starts takes a number from 0 to " + std::to_string(kMaxGames);
+                return std::nullopt;
+            }
         } else if (!ParseNumber(value, options.Seed)) {
             error = "--seed takes a whole number from 0 to 2^64-1";
             return std::nullopt;
         }
+    }
+    if (options.FirstGame >= options.Games) {
+        error = "--from " + std::to_string(options.FirstGame + 1) + " is past the last game, " +
+                std::to_string(options.Games);
+        return std::nullopt;
     }
     if (options.Pairings.empty()) options.Pairings = DefaultLadder();
     return options;
@@ -115,20 +133,24 @@ std::optional<TLadderOptions> ParseOptions(std::span<const std::string_view> arg
 std::string UsageText() {
     std::string levels;
     for (const TLevelInfo& info : AllLevels()) levels += std::string(info.Name) + ", ";
-    return "usage: zelkor-ladder [--pair A:B]... [--games N] [--jobs J] [--full-rules] [--limit MS] [--seed S]\n"
-           "       zelkor-ladder --conversion\n"
+    return "usage: zelkor-ladder [--pair A:B]... [--games N] [--from K] [--jobs J] [--full-rules] [--limit MS]\n"
+           "                     [--seed S]\n"
+           "       zelkor-ladder --conversion [--starts N] [--seed S]\n"
            "  --pair A:B    let A play B (repeatable); a name is one of " +
            levels +
            "Random\n"
            "                (default: the ladder Beginner:Random, Novice:Beginner, Easy:Novice,\n"
            "                Medium:Easy, Hard:Medium)\n"
            "  --games N     games per pairing, even: each opening is played with both colours (default 100)\n"
+           "  --from K      play only games K to N of each pairing: each game is the same in any run\n"
+           "                with the same seed, so a run that was cut off can be finished and the tallies added\n"
            "  --jobs J      games played at once (default: one per hardware thread)\n"
            "  --full-rules  both sides know the game's earlier positions and how to mate a bare king\n"
            "  --limit MS    a plain level's search ends after MS milliseconds with its last whole iteration's move\n"
            "  --conversion  every level mates king and queen, and king and rook, against a bare king from\n"
-           "                ten starts, with and without full rules; prints how many and in how many plies\n"
-           "  --seed S      seed of the openings and of the sides' random choices (default 1)\n";
+           "                ten chosen starts and N random ones of each material (default 20), with and\n"
+           "                without full rules; prints how many were mated and in how many plies\n"
+           "  --seed S      seed of the openings, the random starts and the sides' random choices (default 1)\n";
 }
 
 } // namespace zelkor::ladder

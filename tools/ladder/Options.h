@@ -25,11 +25,13 @@ struct TLadderOptions {
     std::vector<TPairing> Pairings;
     int Games = 100;  // per pairing, even: every opening is played with both colours
     int Jobs = 1;     // games played at once
+    int FirstGame = 0;  // games before this one (0-based) are left out: a cut-off run can be finished
     bool FullRules = false;
     int LimitMs = 0;  // the most a plain level's search may take; 0 no limit
     uint64_t Seed = 1;
     bool Help = false;  // only asked for the usage; nothing else is set
     bool Conversion = false;  // only the table of mating a bare king
+    int RandomStarts = 20;    // with Conversion: random starts of each material beside the chosen ten
 };
 
 // Beginner-Random, Novice-Beginner, Easy-Novice, Medium-Easy, Hard-Medium.

@@ -1,8 +1,8 @@
 // zelkor-ladder: plays the game's levels against each other and against a
 // random mover and prints the scores and the Elo differences they point to.
 //
-//   zelkor-ladder [--pair A:B]... [--games N] [--jobs J] [--full-rules] [--limit MS] [--seed S]
-//   zelkor-ladder --conversion
+//   zelkor-ladder [--pair A:B]... [--games N] [--from K] [--jobs J] [--full-rules] [--limit MS] [--seed S]
+//   zelkor-ladder --conversion [--starts N] [--seed S]
 //
 // Every move is judged by the game's board before it counts. Exit code 0
 // when every game was played through, 2 when the board refused a move (the
@@ -49,6 +49,7 @@ int Run(const TLadderOptions& options) {
     std::printf("zelkor-ladder: %d games per pairing, jobs %d, seed %llu, full rules %s\n", options.Games,
                 options.Jobs, static_cast<unsigned long long>(options.Seed), options.FullRules ? "on" : "off");
     if (options.LimitMs > 0) std::printf("thinking-time limit %d ms\n", options.LimitMs);
+    if (options.FirstGame > 0) std::printf("games %d to %d of each pairing\n", options.FirstGame + 1, options.Games);
     std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     TRunHooks hooks;
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (options->Conversion) {
-            PrintConversionTable();
+            PrintConversionTable(options->RandomStarts, options->Seed);
             return 0;
         }
         return Run(*options);
