@@ -129,13 +129,13 @@ void ApplyFen(TChessBoard& board, const FenPosition& position) {
     board.SetEnPassant(position.EnPassant);
 }
 
-std::string BoardToFen(const TChessBoard& board) {
+std::string FenText(const FenPosition& p) {
     std::string fen;
-    for (int rank = 8; rank >= 1; --rank) {
+    for (int rank = 0; rank < 8; ++rank) {
         int empty = 0;
-        for (int file = 1; file <= 8; ++file) {
-            const char c = board.PieceAt(SquareAt(file, rank));
-            if (board.PieceColor(SquareAt(file, rank)) == -1) {
+        for (int file = 0; file < 8; ++file) {
+            const char c = p.Placement[static_cast<size_t>(rank * 8 + file)];
+            if (c == ' ') {
                 ++empty;
                 continue;
             }
@@ -143,20 +143,32 @@ std::string BoardToFen(const TChessBoard& board) {
             fen += c;
         }
         if (empty) fen += static_cast<char>('0' + empty);
-        if (rank > 1) fen += '/';
+        if (rank < 7) fen += '/';
     }
-    fen += board.WhiteToMove() ? " w " : " b ";
-    const CastleSet rights = board.CastlingAllowed();
+    fen += p.WhiteToMove ? " w " : " b ";
     std::string castling;
-    if (rights.Has(CanStillCastle::WhiteKingSide)) castling += 'K';
-    if (rights.Has(CanStillCastle::WhiteQueenSide)) castling += 'Q';
-    if (rights.Has(CanStillCastle::BlackKingSide)) castling += 'k';
-    if (rights.Has(CanStillCastle::BlackQueenSide)) castling += 'q';
+    if (p.Castling.Has(CanStillCastle::WhiteKingSide)) castling += 'K';
+    if (p.Castling.Has(CanStillCastle::WhiteQueenSide)) castling += 'Q';
+    if (p.Castling.Has(CanStillCastle::BlackKingSide)) castling += 'k';
+    if (p.Castling.Has(CanStillCastle::BlackQueenSide)) castling += 'q';
     fen += castling.empty() ? "-" : castling;
     fen += ' ';
-    fen += board.EnPassant() == Square::None ? "-" : SquareName(board.EnPassant());
-    fen += " 0 " + std::to_string(board.CurrentMove());
-    return fen;
+    fen += p.EnPassant == Square::None ? "-" : SquareName(p.EnPassant);
+    return fen + " " + std::to_string(p.HalfMoveClock) + " " + std::to_string(p.FullMoveNumber);
+}
+
+std::string BoardToFen(const TChessBoard& board) {
+    FenPosition position;
+    position.Placement.assign(64, ' ');
+    for (int i = 1; i <= 64; ++i) {
+        const Square sq = static_cast<Square>(i);
+        if (board.PieceColor(sq) != -1) position.Placement[static_cast<size_t>(i - 1)] = board.PieceAt(sq);
+    }
+    position.WhiteToMove = board.WhiteToMove();
+    position.Castling = board.CastlingAllowed();
+    position.EnPassant = board.EnPassant();
+    position.FullMoveNumber = board.CurrentMove();
+    return FenText(position);
 }
 
 } // namespace zelkor

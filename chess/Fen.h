@@ -33,6 +33,9 @@ bool ParseFen(std::string_view fen, FenPosition& out, std::string& error);
 // positions no longer counts.
 void ApplyFen(TChessBoard& board, const FenPosition& position);
 
+// The position as FEN, all six fields.
+std::string FenText(const FenPosition& position);
+
 // The board's position, side, rights and en-passant square as FEN, with a
 // half-move clock of 0 and the board's move number.
 std::string BoardToFen(const TChessBoard& board);
