@@ -6,6 +6,7 @@
 
 #include "chess/Fen.h"
 #include "chess/MoveText.h"
+#include "chess/Pgn.h"
 
 namespace zelkor {
 
@@ -111,6 +112,10 @@ bool UciSession::HandleLine(std::string_view line) {
 
 void UciSession::Position(std::string_view args) {
     const auto words = Words(args);
+    if (!words.empty() && words[0] == "pgn") {
+        PositionOfGame(args.substr(static_cast<size_t>(words[0].data() + words[0].size() - args.data())));
+        return;
+    }
     size_t movesAt = words.size();
     for (size_t i = 0; i < words.size(); ++i)
         if (words[i] == "moves") {
@@ -128,7 +133,7 @@ void UciSession::Position(std::string_view args) {
             return;
         }
     } else {
-        Say("info string position needs 'startpos' or 'fen'; the position is unchanged");
+        Say("info string position needs 'startpos', 'fen' or 'pgn'; the position is unchanged");
         return;
     }
     ApplyFen(board_, start);
@@ -145,6 +150,24 @@ void UciSession::Position(std::string_view args) {
         board_.SetPromotionPiece(promotion);
         if (!board_.ExecuteMove(from, to)) {
             Say("info string illegal move '" + std::string(words[i]) + "'; the position stays after the last good move");
+            return;
+        }
+    }
+}
+
+void UciSession::PositionOfGame(std::string_view pgn) {
+    TPgnGame game;
+    std::string error;
+    if (!ReadPgn(pgn, game, error)) {
+        Say("info string bad PGN (" + error + "); the position is unchanged");
+        return;
+    }
+    ApplyFen(board_, game.Start);
+    for (const engine::EngineMove& move : game.Moves) {
+        ForgetRepetitions();
+        board_.SetPromotionPiece(move.Promote ? "nbrq"[move.Promote - 1] : 'q');
+        if (!board_.ExecuteMove(static_cast<Square>(move.From + 1), static_cast<Square>(move.To + 1))) {
+            Say("info string the board refuses " + MoveText(move) + "; the position stays after the last good move");
             return;
         }
     }

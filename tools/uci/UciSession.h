@@ -52,6 +52,8 @@ public:
 
 private:
     void Position(std::string_view args);
+    // "position pgn TEXT": the game's start and moves, read as PGN.
+    void PositionOfGame(std::string_view pgn);
     void Go(std::string_view args);
     // `setoption name Level value <Depth|Beginner|...>` and
     // `setoption name FullRules value <true|false>`.
