@@ -24,19 +24,19 @@ void TChessBoard::SetPosition(std::string_view text) {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return ToLowerLetter(c); });
     if (lower == "init" || lower == "newgame") std::copy(InitialPosition.begin(), InitialPosition.end(), board_.begin() + 1);
-    PositionChanged();
+    SetUpChanged();
     Paint();
 }
 
 void TChessBoard::SetWhiteToMove(bool value) {
     StopThinking();
     whiteToMove_ = value;
-    PositionChanged();
+    SetUpChanged();
 }
 
 void TChessBoard::SetCastlingAllowed(CastleSet value) {
     castlingAllowed_ = value;
-    PositionChanged();
+    SetUpChanged();
     WakeIdleEngine();
 }
 
@@ -47,7 +47,7 @@ void TChessBoard::SetEnPassant(Square value) {
     if (!accepted) return;
     StopThinking();
     enPassant_ = value;
-    PositionChanged();
+    SetUpChanged();
 }
 
 void TChessBoard::SetSquare(Square sq, char piece) {
@@ -69,7 +69,7 @@ void TChessBoard::ResetBoard() {
     enPassant_ = Square::None;
     castlingAllowed_ = AllCastling;
     history_.Reset();
-    PositionChanged();
+    SetUpChanged();
 }
 
 void TChessBoard::SetSearchDepth(int value) { searchDepth_ = std::clamp(value, 1, 8); }

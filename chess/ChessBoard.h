@@ -46,6 +46,25 @@ inline constexpr std::string_view InitialPosition =
     "PPPPPPPP"
     "RNBQKBNR";
 
+// What a move changes on the board, as taking it back restores it.
+struct TBoardState {
+    BoardCells Cells{};
+    bool WhiteToMove = true;
+    CastleSet Castling;
+    Square EnPassant = Square::None;
+    int CurrentMove = 1;
+
+    bool operator==(const TBoardState&) const = default;
+};
+
+// One move played on the board, with the state it was played from.
+struct TPlayedMove {
+    TBoardState Before;
+    Square From = Square::None;
+    Square To = Square::None;
+    char Promotion = Blank;  // the letter a promoted pawn became, else blank
+};
+
 class TChessBoard : public TObject {
 public:
     TChessBoard();
@@ -112,6 +131,21 @@ public:
     // The pawn on sq becomes PromotionPiece: upper case on rank 8, lower
     // case on rank 1; elsewhere nothing changes.
     void PromotePawn(Square sq);
+
+    // ---- Taking back --------------------------------------------------------
+    // The moves played since the position was last set up: since ResetBoard,
+    // or since the position, side, rights or en-passant square were changed
+    // other than by a move. The first one's Before is where they start.
+    std::vector<TPlayedMove> MovesPlayed() const;
+    // How many of them TakeBack can undo (all of them).
+    int TakeBackCount() const { return static_cast<int>(MovesPlayed().size()); }
+    // Undoes the last `count` moves: the position, the side to move, the
+    // castling rights, the en-passant square, the move number, the record the
+    // repetition rule reads and the end of the game come back exactly as
+    // they were before them. Stops the engine first and lets it look at the
+    // board again after; repaints. False, with nothing changed, when fewer
+    // than `count` moves (or none) can be taken back.
+    bool TakeBack(int count = 1);
 
     // ---- Game end -------------------------------------------------------------
     bool HasLegalMove() const;
@@ -215,10 +249,19 @@ private:
     void FinishMove(Square oldSq, Square newSq);
     bool NoMatingMaterial() const;
     void SetSquare(Square sq, char piece);
+    TBoardState State() const;
+    // Whether the last played move's state after it is the board's state now.
+    bool PlayedChainCurrent() const;
     // PromotePawn without waking the engine (a move in progress).
     void PromoteOn(Square sq);
     // Every change of the position, side, rights or en-passant square.
     void PositionChanged() { ++positionVersion_; }
+    // A change other than by a move: the moves played before it can no
+    // longer be taken back.
+    void SetUpChanged() {
+        played_.clear();
+        PositionChanged();
+    }
 
     // The engine hand-off (TEngineLink) reads the position and the engine
     // properties, and plays the engine's moves.
@@ -236,6 +279,16 @@ private:
     char promotionPiece_ = 'q';
     bool gameEnded_ = false;
     TMoveHistory history_;
+    // Each move played, with what taking it back restores beyond its
+    // TPlayedMove: the end flag and the two record entries it wrote.
+    struct TakeBackEntry {
+        TPlayedMove Move;
+        TBoardState After;
+        bool EndedBefore = false;
+        std::optional<MoveInfo> BeforeEntry;
+        std::optional<MoveInfo> AfterEntry;
+    };
+    std::vector<TakeBackEntry> played_;
 
     bool computerPlaysWhite_ = false;
     bool computerPlaysBlack_ = false;

@@ -35,11 +35,21 @@ void TChessBoard::PromoteOn(Square sq) {
 }
 
 bool TChessBoard::ExecuteMove(Square oldSq, Square newSq) {
+    const bool endedBefore = gameEnded_;
     gameEnded_ = false;
     if (!IsLegalMove(oldSq, newSq)) return false;
 
     // Everything the later steps need is decided on the board before the move.
     const Square enPassantVictim = EnPassantVictim(oldSq, newSq);
+
+    // What taking the move back restores.
+    if (!PlayedChainCurrent()) played_.clear();
+    TakeBackEntry undo;
+    undo.Move.Before = State();
+    undo.Move.From = oldSq;
+    undo.Move.To = newSq;
+    undo.EndedBefore = endedBefore;
+    if (const MoveInfo* entry = history_.Find(currentMove_, whiteToMove_ ? 0 : 1)) undo.BeforeEntry = *entry;
 
     if (MoveInfo* before = history_.Record(currentMove_, whiteToMove_ ? 0 : 1)) {
         RecordPosition(*before);
@@ -67,6 +77,7 @@ bool TChessBoard::ExecuteMove(Square oldSq, Square newSq) {
     if ((moved == 'P' || moved == 'p') && (RankOf(newSq) == 8 || RankOf(newSq) == 1)) {
         Fire(OnPromotion, this, oldSq, newSq, promotionPiece_);
         PromoteOn(newSq);
+        undo.Move.Promotion = PieceAt(newSq);
     }
 
     if (enPassantVictim != Square::None) {
@@ -123,6 +134,10 @@ bool TChessBoard::ExecuteMove(Square oldSq, Square newSq) {
         default: break;
         }
     }
+
+    undo.After = State();
+    if (const MoveInfo* entry = history_.Find(currentMove_, whiteToMove_ ? 0 : 1)) undo.AfterEntry = *entry;
+    played_.push_back(std::move(undo));
 
     PositionChanged();
     FinishMove(oldSq, newSq);

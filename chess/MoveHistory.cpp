@@ -19,6 +19,16 @@ const MoveInfo* TMoveHistory::Find(int moveNumber, int side) const {
     return slot.game == game_ ? &slot.info : nullptr;
 }
 
+void TMoveHistory::Restore(int moveNumber, int side, const std::optional<MoveInfo>& info) {
+    if (info) {
+        if (MoveInfo* entry = Record(moveNumber, side)) *entry = *info;
+        return;
+    }
+    if (moveNumber < 0 || side < 0 || side > 1) return;
+    const auto index = static_cast<size_t>(moveNumber);
+    if (index < table_.size()) table_[index][static_cast<size_t>(side)].game = 0;
+}
+
 int TMoveHistory::CountEarlierRepeats(int moveNumber, int side) const {
     const MoveInfo* current = Find(moveNumber, side);
     if (!current) return 0;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,10 @@ public:
     // text as that entry. 0 when the entry itself was not written since the
     // last reset.
     int CountEarlierRepeats(int moveNumber, int side) const;
+
+    // Puts an entry back as it was: written with `info`, or not written in
+    // the current game when `info` is empty.
+    void Restore(int moveNumber, int side, const std::optional<MoveInfo>& info);
 
 private:
     struct Slot {
