@@ -19,6 +19,11 @@ void TGraph::Text(int font, std::string_view text, double x, double y, uint32_t 
     if (TGfxFont* f = fonts_.Font(font)) f->TextOut(text, x, y, top, bottom, fxBlend);
 }
 
+double TGraph::TextWidth(int font, std::string_view text) const {
+    const TGfxFont* f = fonts_.Font(font);
+    return f ? f->TextWidth(text) : 0;
+}
+
 void TGraph::ShadowText(int font, std::string_view text, int x, int y, uint32_t shadow, uint32_t color) {
     Text(font, text, x + 1, y + 1, shadow, shadow);
     Text(font, text, x, y, color, color);

@@ -29,6 +29,8 @@ public:
     void ShadowText(int font, std::string_view text, int x, int y, uint32_t shadow, uint32_t color);
     // One pass of text in a single colour.
     void Text(int font, std::string_view text, double x, double y, uint32_t top, uint32_t bottom);
+    // The width `text` takes in font `font`; 0 without the font.
+    double TextWidth(int font, std::string_view text) const;
     const TGfxImage* Image(std::string_view name) const { return images_.Image(name); }
 
 private:

@@ -223,6 +223,7 @@ bool TSceneForm::HandleEvent(const SDL_Event& e) {
         else if (k >= SDLK_0 && k <= SDLK_9) FormKeyPress(char('0' + (k - SDLK_0)));
         else if (k >= SDLK_KP_1 && k <= SDLK_KP_9) FormKeyPress(char('1' + (k - SDLK_KP_1)));
         else if (k == SDLK_KP_0) FormKeyPress('0');
+        else if (k == SDLK_BACKSPACE) FormKeyPress(8);
         return true;
     }
     default: return false;

@@ -81,6 +81,12 @@ void TWindowsView::DrawGameMenu() {
     canvas_.Draw(graph_.Image("window_1"), 287, 277, 0, fxBlend);
     graph_.Text(2, kGameMenuTitle, 408, 349, kBlack, kBlack);
     graph_.Text(2, kGameMenuTitle, 407, 348, kWhite, kWhite);
+    // After the end of a game: who won and why, centred above the title.
+    if (const std::string result = ResultText(s_); !result.empty()) {
+        const int x = 512 - RoundToEven(graph_.TextWidth(2, result) / 2);
+        graph_.Text(2, result, x + 1, 319, kBlack, kBlack);
+        graph_.Text(2, result, x, 318, 0xFF00FFFF, 0xFF00FFFF);
+    }
     DrawButtons(kGameMenuItems, 364, 397);
 }
 

@@ -131,8 +131,58 @@ void TGameFlow::PassTurn() {
         FollowBoard();
     } else {
         s_.State = GameState::YourMove;
+        NoteTurnClocks();
     }
     r.SideToMove = int8_t(-r.SideToMove);
+}
+
+void TGameFlow::NoteTurnClocks() {
+    const TGameRecord& r = s_.Record;
+    const int ply = board_.TakeBackCount();
+    auto& turns = s_.TurnClocks;
+    while (!turns.empty() && turns.back().Ply >= ply) turns.pop_back();
+    turns.push_back({ply, r.WhiteSeconds, r.BlackSeconds});
+}
+
+bool TGameFlow::TakeBack() {
+    if (s_.Screen != ScreenMode::Game) return false;
+    const int player = PlayerSide(s_.Options);
+    const bool playerIsWhite = player == 1;
+    // A move of the player's that the board has not been given yet.
+    const bool pending = s_.State == GameState::ChoosePromotion ||
+                         (s_.State == GameState::YourMove && s_.Move.Animating);
+    int count = 0;
+    if (!pending) {
+        // Back over the engine's moves to the player's last one, and that one.
+        const std::vector<TPlayedMove> moves = board_.MovesPlayed();
+        bool found = false;
+        for (size_t i = moves.size(); i-- > 0 && !found;) {
+            ++count;
+            found = moves[i].Before.WhiteToMove == playerIsWhite;
+        }
+        if (!found || !board_.TakeBack(count)) return false;
+    }
+    TGameRecord& r = s_.Record;
+    const bool wasOver = s_.State == GameState::GameOver;
+    s_.Move.Animating = false;
+    FollowBoard();
+    r.SideToMove = int8_t(player);
+    s_.State = GameState::YourMove;
+    s_.SelectedSquare = 0;
+    s_.SelectedPiece = 0;
+    s_.HoverPromotion = 0;
+    // The end-of-game window goes with the end it announced.
+    if (wasOver && s_.Window == OpenWindow::GameMenu) s_.Window = OpenWindow::NoWindow;
+
+    const int ply = board_.TakeBackCount();
+    auto& turns = s_.TurnClocks;
+    while (!turns.empty() && turns.back().Ply > ply) turns.pop_back();
+    if (!turns.empty() && turns.back().Ply == ply) {
+        r.WhiteSeconds = turns.back().WhiteSeconds;
+        r.BlackSeconds = turns.back().BlackSeconds;
+    }
+    clock_.SetEnabled(true);
+    return true;
 }
 
 void TGameFlow::FollowBoard() {
@@ -175,6 +225,8 @@ void TGameFlow::ResetGame() {
     // A piece still gliding belongs to the old game: it must not land on the new board.
     s_.Move.Animating = false;
     s_.State = GameState::YourMove;
+    s_.TurnClocks.clear();
+    NoteTurnClocks();
     clock_.SetEnabled(true);
 }
 
@@ -266,13 +318,18 @@ void TGameFlow::EndGame() {
 void TGameFlow::ChessBoard1Mate() {
     PlaySound(SoundCue::Check);
     s_.GameOverText = "Mate";
+    // The side to move is the side mated.
+    s_.Winner = board_.WhiteToMove() ? -1 : 1;
     EndGame();
 }
 
 void TGameFlow::ChessBoard1StaleMate() { s_.GameOverText = "StaleMate"; }
 void TGameFlow::ChessBoard1NoMatingMaterial() { s_.GameOverText = "No Mating Material"; }
 void TGameFlow::ChessBoard1ThreefoldPosition() { s_.GameOverText = "Threefold Position"; }
-void TGameFlow::ChessBoard1Draw() { EndGame(); }
+void TGameFlow::ChessBoard1Draw() {
+    s_.Winner = 0;
+    EndGame();
+}
 void TGameFlow::ChessBoard1Capture() { PlaySound(SoundCue::Capture); }
 void TGameFlow::ChessBoard1Check() { PlaySound(SoundCue::Check); }
 

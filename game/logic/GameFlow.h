@@ -41,6 +41,14 @@ public:
     // The player's click on a destination with a piece selected: glides the
     // piece when the board says the move is legal, else does nothing.
     void StartPlayerMove(int from, int to);
+    // Takes back the player's last move and the engine's answer to it, if
+    // any, on both boards, and gives the player the move again with the
+    // clocks as they were when that turn began. A search under way is
+    // stopped first; a move of the player's still gliding or waiting for its
+    // promotion piece is taken back alone. Works at the player's move, while
+    // the engine thinks and after the end of a game; false, with nothing
+    // changed, when the player has made no move to take back.
+    bool TakeBack();
     // The player's choice of promotion piece: a PieceKind from Knight (2)
     // to Queen (5).
     void CompletePromotion(int choice);
@@ -84,6 +92,8 @@ private:
     // give the turn back to the player.
     void PassTurn();
     void EndGame();
+    // The player's turn begins: its clocks are kept for taking moves back.
+    void NoteTurnClocks();
 
     TSceneState& s_;
     TChessBoard& board_;

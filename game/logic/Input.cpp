@@ -134,6 +134,7 @@ void TSceneInput::FormKeyPress(char key) {
             if (s_.ClassicScale > 27) s_.ClassicScale -= 1;
             break;
         case '0': flow_.ResetGame(); break;
+        case 8: flow_.TakeBack(); break;  // Backspace
         default: break;
         }
         break;

@@ -65,6 +65,19 @@ std::string StatusText(const TSceneState& state) {
     return {};
 }
 
+std::string ResultText(const TSceneState& state) {
+    if (state.State != GameState::GameOver) return {};
+    const std::string& why = state.GameOverText;
+    if (why == "Mate") {
+        if (state.Winner == 0) return {};
+        return state.Winner == PlayerSide(state.Options) ? "You win by checkmate" : "The computer wins by checkmate";
+    }
+    if (why == "StaleMate") return "Drawn by stalemate";
+    if (why == "No Mating Material") return "Drawn: neither side can mate";
+    if (why == "Threefold Position") return "Drawn by threefold repetition";
+    return {};
+}
+
 std::string FormatClock(int seconds) {
     const int h = seconds / 3600;
     const int m = (seconds - 3600 * h) / 60;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chess/Levels.h"
 #include "game/geometry/BoardGeometry.h"
@@ -118,6 +119,8 @@ struct TSceneState {
     TGameRecord Record;
     TGameOptions Options;
     std::string GameOverText;
+    // Who won the game that ended: 1 White, -1 Black, 0 nobody (a draw).
+    int Winner = 0;
 
     // Animations.
     int Pulse = 0, PulseStep = 0;
@@ -139,6 +142,15 @@ struct TSceneState {
     int MoveFromSquare = 0;
     PieceCode MovingPiece = 0;
     PieceCode SelectedPiece = 0;
+    // The clocks when each of the player's turns began, by the number of
+    // moves then played on the board, oldest first: taking moves back sets
+    // the clocks back to them.
+    struct TTurnClocks {
+        int Ply = 0;
+        int WhiteSeconds = 0;
+        int BlackSeconds = 0;
+    };
+    std::vector<TTurnClocks> TurnClocks;
 };
 
 // The option defaults; also sets the engine depth of "Easy" (3).
@@ -162,6 +174,10 @@ std::string_view PieceName(PieceCode code);
 // The status line of a game state ("Your move?", ...); the game-over text
 // for GameOver.
 std::string StatusText(const TSceneState& state);
+
+// Who won the game that ended and why, for the end-of-game window ("You win
+// by checkmate", "Drawn by stalemate", ...); empty while no game has ended.
+std::string ResultText(const TSceneState& state);
 
 // "hh : mm : ss", each at least two digits; hours are not limited.
 std::string FormatClock(int seconds);

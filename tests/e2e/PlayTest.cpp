@@ -36,8 +36,9 @@ int ItemY(int item) { return 155 + 40 * (item - 1) + 12; }
 constexpr TRect kStatus{10, 718, 240, 32};
 // A patch of each scene's background that nothing is drawn over.
 constexpr TRect kBackdrop{560, 110, 60, 60};
-// A patch of the window drawn for the quit confirmation and the end of a game.
-constexpr TRect kWindowPatch{560, 300, 150, 30};
+// A patch of the window drawn for the quit confirmation and the end of a
+// game, above the line that says how a game ended.
+constexpr TRect kWindowPatch{560, 296, 150, 16};
 // The classic board at its first size (27 %), White below.
 constexpr TRect kClassic{10, 64, 216, 216};
 // Where the pointer rests while the board is read.
@@ -209,18 +210,24 @@ protected:
         WaitFor("title", {86, 300, 5, 5}, "the main menu after the options");
     }
 
+    // Starts the game windowed, and a game in the castle from its menu; the
+    // game's process, or nullptr after a failure.
+    std::unique_ptr<TGameProcess> StartGameInTheCastle() {
+        CopyContent();
+        auto game = Start();
+        scene = StartWindowed(*game);
+        if (scene.Id == 0) return nullptr;
+        Click(kItemX, ItemY(1));  // "play game"
+        if (!WaitFor("castle", kBackdrop, "the castle") || !WaitFor("castle", kStatus, "\"Your move?\"")) return nullptr;
+        return game;
+    }
+
     TXDriver::TWindowInfo scene;
 };
 
 TEST_F(PlayTest, WhiteMovesOnBothBoardsThenLeavesThroughTheQuitConfirmation) {
-    CopyContent();
-    auto game = Start();
-    scene = StartWindowed(*game);
-    ASSERT_NE(scene.Id, 0u);
-
-    Click(kItemX, ItemY(1));  // "play game"
-    ASSERT_TRUE(WaitFor("castle", kBackdrop, "the castle"));
-    ASSERT_TRUE(WaitFor("castle", kStatus, "\"Your move?\""));
+    auto game = StartGameInTheCastle();
+    ASSERT_TRUE(game);
     const auto before = Patches();
     const auto e2 = before[SquareIndex(Square::E2) - 1], e4 = before[SquareIndex(Square::E4) - 1];
     ClickSquare3D("e2", 1);
@@ -296,6 +303,40 @@ TEST_F(PlayTest, BlackWaitsForTheEnginesOpeningThenAnswers) {
 // in, the computer answers and its piece glides in while the window is
 // away; restored, the window shows the game where it now stands, and the
 // clocks have counted the time.
+TEST_F(PlayTest, BackspaceTakesBackAMovePairAndTheGameGoesOnFromThere) {
+    auto game = StartGameInTheCastle();
+    ASSERT_TRUE(game);
+    Rest();
+    const auto start = Patches();
+    const auto e4 = start[SquareIndex(Square::E4) - 1];
+    ClickSquare3D("e2", 1);
+    ClickSquare3D("e4", 1);
+    Rest();
+    ASSERT_TRUE(WaitForChange(PiecePatch("e4", 1), e4, "the pawn arriving on e4", 0.15));
+    AwaitReply("castle", start, {Square::E2, Square::E3, Square::E4, Square::E5});
+
+    // Both moves go: every square shows what it showed at the start.
+    driver.Key(scene, "BackSpace");
+    EXPECT_TRUE(TXDriver::WaitUntil([&] { return !AnyPatchChanged(start, Patches(), {}, 0.05); }, 20s))
+        << "the board after Backspace: " << Keep(scene, "take-back");
+    EXPECT_TRUE(WaitFor("castle", kStatus, "\"Your move?\" after Backspace"));
+
+    // A second press with nothing left to take back changes nothing, and
+    // the game goes on: a move is answered.
+    driver.Key(scene, "BackSpace");
+    Rest();
+    EXPECT_FALSE(AnyPatchChanged(start, Patches(), {}, 0.05)) << Keep(scene, "take-back-twice");
+    const auto d4 = start[SquareIndex(Square::D4) - 1];
+    ClickSquare3D("d2", 1);
+    ClickSquare3D("d4", 1);
+    Rest();
+    ASSERT_TRUE(WaitForChange(PiecePatch("d4", 1), d4, "the pawn arriving on d4", 0.15));
+    AwaitReply("castle", start, {Square::D2, Square::D3, Square::D4, Square::D5});
+
+    ToMainMenu();
+    Quit(*game);
+}
+
 TEST_F(PlayTest, AMinimisedGameGoesOnAndShowsWhereItStandsWhenRestored) {
     CopyContent();
     auto game = Start();

@@ -255,6 +255,31 @@ TEST_F(GameFlowTest, MateEndsTheGameWithTwoCheckSounds) {
     EXPECT_EQ(s.Window, OpenWindow::GameMenu);
     EXPECT_FALSE(clock.Enabled());
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), SoundCue::Check), 2);
+    EXPECT_EQ(ResultText(s), "You win by checkmate");
+}
+
+TEST_F(GameFlowTest, TheEndOfGameWindowNamesTheWinnerOfAMateFromThePlayersSide) {
+    // The engine mates: as White it mates the player's Black, and the other way round.
+    struct Case {
+        int Army;
+        std::string Position;
+        bool WhiteToMove;
+        const char* Move;
+    };
+    const Case cases[] = {
+        {2, Diagram({"......kr", ".....ppp", "........", "........", "........", "........", "........", "R.....K."}), true, "a1a8"},
+        {1, Diagram({"r.....k.", "........", "........", "........", "........", "........", ".....PPP", "......KR"}), false, "a8a1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Move);
+        s.Options.ArmyChoice = c.Army;
+        Setup(c.Position, c.WhiteToMove);
+        EngineMoves(c.Move);
+        EXPECT_EQ(s.State, GameState::GameOver);
+        EXPECT_EQ(ResultText(s), "The computer wins by checkmate");
+    }
+    s.State = GameState::YourMove;
+    EXPECT_EQ(ResultText(s), "") << "no result while a game goes on";
 }
 
 struct DrawCase {
@@ -262,6 +287,7 @@ struct DrawCase {
     std::string Position;
     std::vector<const char*> Moves;  // alternately the player's (White) and the engine's
     const char* Text;
+    const char* Result;  // what the end-of-game window says
 };
 
 class GameFlowDrawTest : public GameFlowTest, public ::testing::WithParamInterface<DrawCase> {};
@@ -277,6 +303,7 @@ TEST_P(GameFlowDrawTest, EachDrawEndsTheGameWithItsReason) {
     }
     EXPECT_EQ(s.State, GameState::GameOver);
     EXPECT_EQ(StatusText(s), c.Text);
+    EXPECT_EQ(ResultText(s), c.Result);
     EXPECT_EQ(s.Window, OpenWindow::GameMenu);
     EXPECT_FALSE(clock.Enabled()) << "the clocks of a finished game stay stopped, also after the last glide";
 }
@@ -285,12 +312,12 @@ INSTANTIATE_TEST_SUITE_P(
     Draws, GameFlowDrawTest,
     ::testing::Values(
         DrawCase{"Stalemate", Diagram({"k.......", "........", ".K......", "..Q.....", "........", "........", "........", "........"}),
-                 {"c5c7"}, "StaleMate"},
+                 {"c5c7"}, "StaleMate", "Drawn by stalemate"},
         DrawCase{"NoMatingMaterial",
                  Diagram({".......k", "........", "........", "........", "........", "........", "..p.....", "KB......"}),
-                 {"b1c2"}, "No Mating Material"},
+                 {"b1c2"}, "No Mating Material", "Drawn: neither side can mate"},
         DrawCase{"Threefold", Diagram({"k......r", "........", "........", "........", "........", "........", "........", "K......R"}),
-                 {"h1h2", "h8h7", "h2h1", "h7h8", "h1h2", "h8h7", "h2h1", "h7h8"}, "Threefold Position"}),
+                 {"h1h2", "h8h7", "h2h1", "h7h8", "h1h2", "h8h7", "h2h1", "h7h8"}, "Threefold Position", "Drawn by threefold repetition"}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(GameFlowTest, ANewGameStopsAGlideOfTheOldOne) {
@@ -305,6 +332,130 @@ TEST_F(GameFlowTest, ANewGameStopsAGlideOfTheOldOne) {
     EXPECT_EQ(s.Record.Squares, StartingSquares) << "the old glide never lands on the new board";
     EXPECT_EQ(s.State, GameState::YourMove);
     EXPECT_EQ(board.PieceAt(Sq("e2")), 'P');
+}
+
+// ---- Taking back ----
+
+namespace {
+
+void Tick(TGameFlow& flow, int seconds) {
+    for (int i = 0; i < seconds; ++i) flow.Timer1Timer();
+}
+
+} // namespace
+
+TEST_F(GameFlowTest, TakeBackGivesThePlayerTheMoveAgainWithBothBoardsAndTheClocksAsTheTurnBegan) {
+    NewGameWithoutEngine();
+    Tick(flow, 3);
+    PlayerMoves("e2e4");
+    Tick(flow, 2);
+    EngineMoves("e7e5");
+    const auto afterE5 = s.Record.Squares;
+    Tick(flow, 4);
+    PlayerMoves("g1f3");
+    Tick(flow, 1);
+    EngineMoves("b8c6");
+    Tick(flow, 5);
+    ASSERT_EQ(s.Record.WhiteSeconds, 12);
+    ASSERT_EQ(s.Record.BlackSeconds, 3);
+
+    ASSERT_TRUE(flow.TakeBack());
+    EXPECT_EQ(s.Record.Squares, afterE5);
+    ExpectBoardsAgree();
+    EXPECT_EQ(s.State, GameState::YourMove);
+    EXPECT_EQ(s.Record.SideToMove, 1);
+    EXPECT_TRUE(board.WhiteToMove());
+    EXPECT_EQ(s.Record.WhiteSeconds, 3);
+    EXPECT_EQ(s.Record.BlackSeconds, 2);
+    EXPECT_TRUE(clock.Enabled());
+
+    ASSERT_TRUE(flow.TakeBack());
+    EXPECT_EQ(s.Record.Squares, StartingSquares);
+    EXPECT_EQ(board.Position(), std::string(InitialPosition));
+    EXPECT_EQ(s.Record.WhiteSeconds, 0);
+    EXPECT_EQ(s.Record.BlackSeconds, 0);
+    EXPECT_FALSE(flow.TakeBack()) << "nothing is left to take back";
+
+    // The game goes on from there as from the start.
+    PlayerMoves("d2d4");
+    EXPECT_EQ(s.State, GameState::ComputerThinking);
+    EngineMoves("d7d5");
+    ExpectBoardsAgree();
+}
+
+TEST_F(GameFlowTest, TakeBackWhileTheEngineThinksOrItsAnswerGlidesStopsItFirst) {
+    for (const bool duringGlide : {false, true}) {
+        SCOPED_TRACE(duringGlide ? "during the answer's glide" : "while the engine thinks");
+        flow.ResetGame();
+        PlayerMoves("e2e4");
+        ASSERT_EQ(s.State, GameState::ComputerThinking);
+        if (duringGlide) AwaitEngine();
+        ASSERT_TRUE(flow.TakeBack());
+        EXPECT_FALSE(s.Move.Animating);
+        EXPECT_EQ(s.State, GameState::YourMove);
+        EXPECT_EQ(board.Position(), std::string(InitialPosition));
+        EXPECT_EQ(s.Record.Squares, StartingSquares);
+        // No answer to the move taken back comes later.
+        TApplication::Instance().ProcessUntil([] { return false; }, std::chrono::milliseconds(300));
+        for (int i = 0; i < 200; ++i) flow.TimerProcess();
+        EXPECT_EQ(s.Record.Squares, StartingSquares);
+        EXPECT_EQ(s.State, GameState::YourMove);
+        EXPECT_TRUE(board.WhiteToMove());
+        // And the engine answers the next move.
+        PlayerMoves("d2d4");
+        AwaitEngine();
+        Glide();
+        EXPECT_EQ(s.State, GameState::YourMove);
+        ExpectBoardsAgree();
+    }
+}
+
+TEST_F(GameFlowTest, TakeBackOfAMoveTheBoardHasNotBeenGivenPutsThePieceBack) {
+    // A glide still on its way, and a promotion waiting for its piece.
+    NewGameWithoutEngine();
+    s.SelectedSquare = N("e2");
+    s.SelectedPiece = 1;
+    flow.StartPlayerMove(N("e2"), N("e4"));
+    ASSERT_TRUE(s.Move.Animating);
+    ASSERT_TRUE(flow.TakeBack());
+    EXPECT_FALSE(s.Move.Animating);
+    for (int i = 0; i < 200; ++i) flow.TimerProcess();
+    EXPECT_EQ(s.Record.Squares, StartingSquares);
+    EXPECT_EQ(board.TakeBackCount(), 0);
+
+    Setup(Diagram({"k.......", "....P...", "........", "........", "........", "........", "........", "....K..."}), true);
+    PlayerMoves("e7e8");
+    ASSERT_EQ(s.State, GameState::ChoosePromotion);
+    ASSERT_TRUE(flow.TakeBack());
+    EXPECT_EQ(s.State, GameState::YourMove);
+    EXPECT_EQ(s.Record.At(N("e7")), 1);
+    EXPECT_EQ(s.Record.At(N("e8")), 0);
+    ExpectBoardsAgree();
+}
+
+TEST_F(GameFlowTest, TakeBackAfterTheEndOfAGameClosesItsWindowAndPlaysOn) {
+    Setup(Diagram({".......k", "......pp", "........", "........", "........", "........", "........", "R.....K."}), true);
+    PlayerMoves("a1a8");
+    ASSERT_EQ(s.State, GameState::GameOver);
+    ASSERT_TRUE(flow.TakeBack());
+    EXPECT_EQ(s.State, GameState::YourMove);
+    EXPECT_EQ(s.Window, OpenWindow::NoWindow);
+    EXPECT_FALSE(board.GameEnded());
+    EXPECT_EQ(s.Record.At(N("a1")), int(PieceKind::Rook));
+    EXPECT_TRUE(clock.Enabled());
+    ExpectBoardsAgree();
+}
+
+TEST_F(GameFlowTest, TakeBackBeforeThePlayersFirstMoveDoesNothing) {
+    s.Options.ArmyChoice = 2;
+    flow.ResetGame();
+    AwaitEngine();
+    Glide();
+    const auto squares = s.Record.Squares;
+    EXPECT_FALSE(flow.TakeBack()) << "the engine's opening move is no move of the player's";
+    EXPECT_EQ(s.Record.Squares, squares);
+    EXPECT_EQ(board.TakeBackCount(), 1);
+    EXPECT_EQ(s.State, GameState::YourMove);
 }
 
 struct GlideCase {

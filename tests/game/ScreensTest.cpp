@@ -194,6 +194,7 @@ TEST_F(ScreensTest, EndOfGameWindowOverAFinishedGame) {
     s.Window = OpenWindow::GameMenu;
     s.State = GameState::GameOver;
     s.GameOverText = "Mate";
+    s.Winner = 1;  // the player's White mated the computer
     s.HoverItem = 2;
     s.Record.WhiteSeconds = 125;
     s.Record.BlackSeconds = 98;
