@@ -6,6 +6,7 @@
 #include "game/embedded/EmbeddedFiles.h"
 #include "game/Launcher.h"
 #include "platform/Application.h"
+#include "platform/sdl/Clipboard.h"
 #include "platform/sdl/MessageBox.h"
 #include "platform/ProgramPath.h"
 
@@ -31,6 +32,8 @@ TSceneForm::TSceneForm(TSdlEventSource* events)
     Flow.AttachBoardEvents();
     Flow.OnPlaySound = [this](SoundCue cue) { Cues.PlaySound(cue); };
     Input.OnPlaySound = [this](SoundCue cue) { Cues.PlaySound(cue); };
+    Input.OnCopyText = [](const std::string& text, std::string& error) { return SetClipboardText(text, error); };
+    Input.OnPasteText = [] { return ClipboardText(); };
     Windows.OnPlaySound = [this](SoundCue cue) { Cues.PlaySound(cue); };
     Windows.OnPlayMusic = [this](Theme theme) { Cues.PlayMusic(theme); };
     Cues.OnProblem = [](const std::string& problem) { std::fprintf(stderr, "Zelkor Chess: %s\n", problem.c_str()); };
@@ -224,6 +227,8 @@ bool TSceneForm::HandleEvent(const SDL_Event& e) {
         else if (k >= SDLK_KP_1 && k <= SDLK_KP_9) FormKeyPress(char('1' + (k - SDLK_KP_1)));
         else if (k == SDLK_KP_0) FormKeyPress('0');
         else if (k == SDLK_BACKSPACE) FormKeyPress(8);
+        else if (k == SDLK_c && (e.key.keysym.mod & KMOD_CTRL)) FormKeyPress(3);
+        else if (k == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) FormKeyPress(22);
         return true;
     }
     default: return false;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "chess/Fen.h"
+
 namespace zelkor::game {
 
 namespace {
@@ -54,6 +56,7 @@ TScreenPoint TGameFlow::CenterOf(int square) const { return SquareCenter(ToSquar
 // ---- The logic tick ----
 
 void TGameFlow::TimerProcess() {
+    if (s_.NoticeTicks > 0 && --s_.NoticeTicks == 0) s_.Notice.clear();
     AdvanceRing();
     AdvancePulse();
     if (s_.Screen == ScreenMode::Game) DecayZoom();
@@ -228,6 +231,53 @@ void TGameFlow::ResetGame() {
     s_.TurnClocks.clear();
     NoteTurnClocks();
     clock_.SetEnabled(true);
+}
+
+void TGameFlow::ShowNotice(std::string text) {
+    constexpr size_t kLongest = 72;  // what the status bar holds
+    if (text.size() > kLongest) text = text.substr(0, kLongest - 3) + "...";
+    s_.Notice = std::move(text);
+    s_.NoticeTicks = 4 * 60;
+}
+
+bool TGameFlow::PlayOnFrom(const TPgnGame& game) {
+    if (s_.Screen != ScreenMode::Game || s_.State != GameState::YourMove || s_.Move.Animating) return false;
+    // The moves are set up, not played in this game: the flow hears nothing
+    // of them and the engine plays no side meanwhile.
+    DetachBoardEvents();
+    board_.SetComputerPlaysWhite(false);
+    board_.SetComputerPlaysBlack(false);
+    ApplyFen(board_, game.Start);
+    bool replayed = true;
+    for (const engine::EngineMove& move : game.Moves) {
+        if (move.Promote) board_.SetPromotionPiece("nbrq"[move.Promote - 1]);
+        if (!board_.ExecuteMove(static_cast<Square>(move.From + 1), static_cast<Square>(move.To + 1))) {
+            replayed = false;
+            break;
+        }
+    }
+    // The board's own repetition rule may stop a game that PGN allows: the
+    // last position is then set up alone.
+    if (!replayed) ApplyFen(board_, game.EndPosition());
+    AttachBoardEvents();
+
+    const bool playerWhite = board_.WhiteToMove();
+    s_.Options.ArmyChoice = playerWhite ? 1 : 2;
+    TGameRecord& r = s_.Record;
+    r.SideToMove = int8_t(playerWhite ? 1 : -1);
+    FollowBoard();
+    r.WhiteSeconds = 0;
+    r.BlackSeconds = 0;
+    s_.SelectedSquare = 0;
+    s_.SelectedPiece = 0;
+    s_.State = GameState::YourMove;
+    s_.Window = OpenWindow::NoWindow;
+    s_.TurnClocks.clear();
+    NoteTurnClocks();
+    board_.SetComputerPlaysWhite(!playerWhite);
+    board_.SetComputerPlaysBlack(playerWhite);
+    clock_.SetEnabled(true);
+    return true;
 }
 
 void TGameFlow::StartMoveAnimation() {

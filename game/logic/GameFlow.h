@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "chess/ChessBoard.h"
+#include "chess/Pgn.h"
 #include "game/geometry/BoardGeometry.h"
 #include "game/logic/Records.h"
 #include "game/logic/SoundCue.h"
@@ -24,6 +25,9 @@ public:
 
     // Empty: silent.
     std::function<void(SoundCue)> OnPlaySound;
+
+    // The board component the flow plays on.
+    const TChessBoard& Board() const { return board_; }
 
     // Makes this the board's event handlers; Detach takes every one of them
     // away again, so that nothing the board reports reaches this flow.
@@ -49,6 +53,14 @@ public:
     // the engine thinks and after the end of a game; false, with nothing
     // changed, when the player has made no move to take back.
     bool TakeBack();
+    // Plays on from the last position of `game` (its moves, when the board
+    // takes every one of them, are played on the board, so that they can be
+    // taken back): the player takes the side to move there and the engine
+    // the other, the clocks start at zero. Only at the player's move;
+    // false, with nothing changed, otherwise.
+    bool PlayOnFrom(const TPgnGame& game);
+    // Shows `text` on the status bar for a few seconds.
+    void ShowNotice(std::string text);
     // The player's choice of promotion piece: a PieceKind from Knight (2)
     // to Queen (5).
     void CompletePromotion(int choice);

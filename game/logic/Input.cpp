@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/geometry/BoardGeometry.h"
+#include "game/logic/GameText.h"
 
 namespace zelkor::game {
 
@@ -135,12 +136,38 @@ void TSceneInput::FormKeyPress(char key) {
             break;
         case '0': flow_.ResetGame(); break;
         case 8: flow_.TakeBack(); break;  // Backspace
+        case 3: CopyGame(); break;        // Ctrl+C
+        case 22: PasteGame(); break;      // Ctrl+V
         default: break;
         }
         break;
     case ScreenMode::Help:
     case ScreenMode::Startup: break;
     }
+}
+
+void TSceneInput::CopyGame() {
+    if (!OnCopyText) return;
+    std::string error;
+    if (OnCopyText(GameAsPgn(flow_.Board(), s_, TodayForPgn()), error))
+        flow_.ShowNotice("Game copied as PGN");
+    else
+        flow_.ShowNotice("Copy failed: " + error);
+}
+
+void TSceneInput::PasteGame() {
+    if (!OnPasteText) return;
+    if (s_.State != GameState::YourMove || s_.Move.Animating) {
+        flow_.ShowNotice("Paste a game at your move");
+        return;
+    }
+    TPgnGame game;
+    std::string error;
+    if (!ReadGameToPlayOn(OnPasteText(), game, error)) {
+        flow_.ShowNotice("Not pasted: " + error);
+        return;
+    }
+    if (flow_.PlayOnFrom(game)) flow_.ShowNotice(s_.Record.SideToMove == 1 ? "Game pasted: White to move" : "Game pasted: Black to move");
 }
 
 } // namespace zelkor::game

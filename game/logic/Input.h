@@ -32,12 +32,20 @@ public:
 
     void FormMouseMove(int x, int y);
     void FormMouseDown(int x, int y);
-    // Escape is 27; digits are their characters.
+    // The clipboard: put text on it (false with the reason), read its text.
+    // Empty: copying and pasting a game do nothing.
+    std::function<bool(const std::string&, std::string&)> OnCopyText;
+    std::function<std::string()> OnPasteText;
+
+    // Escape is 27, Backspace 8, Ctrl+C 3 and Ctrl+V 22; digits are their
+    // characters.
     void FormKeyPress(char key);
 
 private:
     void ClickOnBoard(int x, int y);
     void SideButtonAction();
+    void CopyGame();
+    void PasteGame();
 
     TSceneState& s_;
     TGameFlow& flow_;

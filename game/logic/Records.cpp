@@ -56,6 +56,7 @@ std::string_view PieceName(PieceCode code) {
 }
 
 std::string StatusText(const TSceneState& state) {
+    if (!state.Notice.empty()) return state.Notice;
     switch (state.State) {
     case GameState::YourMove: return "Your move?";
     case GameState::ComputerThinking: return "Please wait. Thinking...";

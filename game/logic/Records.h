@@ -121,6 +121,10 @@ struct TSceneState {
     std::string GameOverText;
     // Who won the game that ended: 1 White, -1 Black, 0 nobody (a draw).
     int Winner = 0;
+    // A short line the status bar shows instead of the state's text for
+    // NoticeTicks logic ticks (copying and pasting a game say there how it went).
+    std::string Notice;
+    int NoticeTicks = 0;
 
     // Animations.
     int Pulse = 0, PulseStep = 0;
@@ -172,7 +176,7 @@ TPieceAnchor PieceAnchor(PieceCode code);
 std::string_view PieceName(PieceCode code);
 
 // The status line of a game state ("Your move?", ...); the game-over text
-// for GameOver.
+// for GameOver; a notice while one is shown.
 std::string StatusText(const TSceneState& state);
 
 // Who won the game that ended and why, for the end-of-game window ("You win

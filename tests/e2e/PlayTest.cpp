@@ -210,6 +210,20 @@ protected:
         WaitFor("title", {86, 300, 5, 5}, "the main menu after the options");
     }
 
+    // The player's move on the castle's painted board and the engine's
+    // answer: `before` holds the patches taken ahead of it, `path` the
+    // squares the player's piece leaves, crosses and reaches and the one
+    // above.
+    void MoveAndAwaitReply(std::string_view from, std::string_view to, const std::vector<std::vector<uint32_t>>& before,
+                           const std::set<Square>& path) {
+        const auto target = before[size_t(SquareIndex(SquareFromName(to)) - 1)];
+        ClickSquare3D(from, 1);
+        ClickSquare3D(to, 1);
+        Rest();
+        ASSERT_TRUE(WaitForChange(PiecePatch(to, 1), target, "the pawn arriving on " + std::string(to), 0.15));
+        AwaitReply("castle", before, path);
+    }
+
     // Starts the game windowed, and a game in the castle from its menu; the
     // game's process, or nullptr after a failure.
     std::unique_ptr<TGameProcess> StartGameInTheCastle() {
@@ -308,12 +322,7 @@ TEST_F(PlayTest, BackspaceTakesBackAMovePairAndTheGameGoesOnFromThere) {
     ASSERT_TRUE(game);
     Rest();
     const auto start = Patches();
-    const auto e4 = start[SquareIndex(Square::E4) - 1];
-    ClickSquare3D("e2", 1);
-    ClickSquare3D("e4", 1);
-    Rest();
-    ASSERT_TRUE(WaitForChange(PiecePatch("e4", 1), e4, "the pawn arriving on e4", 0.15));
-    AwaitReply("castle", start, {Square::E2, Square::E3, Square::E4, Square::E5});
+    MoveAndAwaitReply("e2", "e4", start, {Square::E2, Square::E3, Square::E4, Square::E5});
 
     // Both moves go: every square shows what it showed at the start.
     driver.Key(scene, "BackSpace");
@@ -326,12 +335,43 @@ TEST_F(PlayTest, BackspaceTakesBackAMovePairAndTheGameGoesOnFromThere) {
     driver.Key(scene, "BackSpace");
     Rest();
     EXPECT_FALSE(AnyPatchChanged(start, Patches(), {}, 0.05)) << Keep(scene, "take-back-twice");
-    const auto d4 = start[SquareIndex(Square::D4) - 1];
-    ClickSquare3D("d2", 1);
-    ClickSquare3D("d4", 1);
+    MoveAndAwaitReply("d2", "d4", start, {Square::D2, Square::D3, Square::D4, Square::D5});
+
+    ToMainMenu();
+    Quit(*game);
+}
+
+TEST_F(PlayTest, CtrlCCopiesTheGameToTheClipboardAndCtrlVPlaysOnFromIt) {
+    auto game = StartGameInTheCastle();
+    ASSERT_TRUE(game);
     Rest();
-    ASSERT_TRUE(WaitForChange(PiecePatch("d4", 1), d4, "the pawn arriving on d4", 0.15));
-    AwaitReply("castle", start, {Square::D2, Square::D3, Square::D4, Square::D5});
+    const auto start = Patches();
+    MoveAndAwaitReply("e2", "e4", start, {Square::E2, Square::E3, Square::E4, Square::E5});
+    Rest();
+    const auto replied = Patches();
+
+    driver.Key(scene, "Control_L+c");
+    std::string pgn;
+    EXPECT_TRUE(TXDriver::WaitUntil(
+        [&] {
+            pgn = driver.ClipboardText(2s);
+            return pgn.find("1. e4 ") != std::string::npos;
+        },
+        20s))
+        << "the clipboard holds: " << pgn;
+    EXPECT_NE(pgn.find("[White \"Player\"]"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("[Result \"*\"]"), std::string::npos) << pgn;
+
+    // Back to the start, then the copied game pasted: the board stands as
+    // it did after the engine's reply, and the player is to move.
+    driver.Key(scene, "BackSpace");
+    ASSERT_TRUE(TXDriver::WaitUntil([&] { return !AnyPatchChanged(start, Patches(), {}, 0.05); }, 20s))
+        << Keep(scene, "take-back-before-paste");
+    driver.Key(scene, "Control_L+v");
+    EXPECT_TRUE(TXDriver::WaitUntil([&] { return !AnyPatchChanged(replied, Patches(), {}, 0.05); }, 20s))
+        << "the board after Ctrl+V: " << Keep(scene, "paste");
+    EXPECT_TRUE(WaitFor("castle", kStatus, "\"Your move?\" after the paste's notice", 30s));
+    MoveAndAwaitReply("d2", "d4", replied, {Square::D2, Square::D3, Square::D4, Square::D5});
 
     ToMainMenu();
     Quit(*game);

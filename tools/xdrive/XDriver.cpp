@@ -137,15 +137,63 @@ void TXDriver::Drag(const TWindowInfo& window, int x1, int y1, int x2, int y2) {
 
 void TXDriver::Key(const TWindowInfo& window, const std::string& name) {
     if (!Ok()) return;
+    std::vector<KeyCode> codes;
+    for (size_t start = 0; start <= name.size();) {
+        const size_t plus = name.find('+', start + 1);  // a lone "+" is a key name
+        const std::string part = name.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(part.c_str()));
+        if (code == 0) return;
+        codes.push_back(code);
+        if (plus == std::string::npos) break;
+        start = plus + 1;
+    }
     XSetInputFocus(display_, window.Id, RevertToPointerRoot, CurrentTime);
-    const KeySym sym = XStringToKeysym(name.c_str());
-    const KeyCode code = XKeysymToKeycode(display_, sym);
-    if (code == 0) return;
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    XSync(display_, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    XSync(display_, False);
+    for (const KeyCode code : codes) {
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XSync(display_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+        XTestFakeKeyEvent(display_, *code, False, CurrentTime);
+        XSync(display_, False);
+    }
+}
+
+std::string TXDriver::ClipboardText(std::chrono::milliseconds limit) {
+    if (!display_) return {};
+    const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    const Atom property = XInternAtom(display_, "ZELKOR_XDRIVE_CLIPBOARD", False);
+    if (XGetSelectionOwner(display_, clipboard) == None) return {};
+    const Window requestor =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(display_, clipboard, utf8, property, requestor, CurrentTime);
+    XFlush(display_);
+
+    std::string text;
+    XEvent event;
+    const bool answered = WaitUntil(
+        [&] {
+            while (XCheckTypedWindowEvent(display_, requestor, SelectionNotify, &event))
+                if (event.xselection.selection == clipboard) return true;
+            return false;
+        },
+        limit);
+    if (answered && event.xselection.property != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, requestor, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &items,
+                               &after, &data) == Success &&
+            data) {
+            if (format == 8) text.assign(reinterpret_cast<const char*>(data), items);
+            XFree(data);
+        }
+    }
+    XDestroyWindow(display_, requestor);
+    XFlush(display_);
+    return text;
 }
 
 void TXDriver::SetIconic(unsigned long window, bool iconic) {

@@ -46,7 +46,13 @@ public:
     // A key by its X name ("Return", "Escape", "0", "e", ...), pressed and
     // released in `window`, which first gets the keyboard focus (as a
     // window manager would give it; the test display has none).
+    // Names joined by "+" ("Control_L+c") are pressed in order and released
+    // in reverse, as a chord.
     void Key(const TWindowInfo& window, const std::string& name);
+
+    // The text a program holds on the clipboard (the CLIPBOARD selection, as
+    // UTF-8); empty when nobody holds one or it did not come within `limit`.
+    std::string ClipboardText(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
     // Minimises the window as the user would through a window manager. On
     // a display without one (or one that does not answer the request), the

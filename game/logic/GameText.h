@@ -1,0 +1,27 @@
+#pragma once
+// A game in and out as text: the game on the board written as PGN, and a
+// FEN or PGN read to be played on from its last position.
+
+#include <string>
+#include <string_view>
+
+#include "chess/ChessBoard.h"
+#include "chess/Pgn.h"
+#include "game/logic/Records.h"
+
+namespace zelkor::game {
+
+// The game on the board, from where its moves begin, as PGN: the seven
+// tags (the player and the computer at its level named as White and
+// Black, `date` as "YYYY.MM.DD"), the moves and the result ("*" while the
+// game goes on).
+std::string GameAsPgn(const TChessBoard& board, const TSceneState& state, std::string_view date);
+
+// Today's date (universal time) as PGN writes it.
+std::string TodayForPgn();
+
+// A FEN or a PGN game whose last position has a move to play. False, with
+// a short reason, when the text is neither or the game is over there.
+bool ReadGameToPlayOn(std::string_view text, TPgnGame& game, std::string& error);
+
+} // namespace zelkor::game
