@@ -83,6 +83,7 @@ void TGraph::DrawClocks() {
 }
 
 void TGraph::DrawBoard() {
+    DrawMoveMarks();
     if (s_.State == GameState::YourMove) {
         if (s_.SelectedSquare != 0) DrawMarker(s_.SelectedSquare, true);
         if (s_.HoverSquare > 0 && s_.HoverSquare != s_.SelectedSquare) DrawMarker(s_.HoverSquare, false);
@@ -90,6 +91,30 @@ void TGraph::DrawBoard() {
     // Back rows first, so that nearer pieces cover farther ones.
     for (int square = 1; square <= 64; ++square)
         if (const PieceCode code = s_.Record.At(square)) DrawPieceOn(square, code);
+}
+
+// The last move's squares in amber and a king in check in red, laid
+// thinly over the painted squares so that the board shows through.
+constexpr uint32_t kLastMoveShade = 0x663CC8FF, kCheckShade = 0x882A2AFF;  // 0xAABBGGRR
+
+void TGraph::DrawMoveMarks() {
+    auto shade = [&](int square, uint32_t color) {
+        if (square < 1 || square > 64) return;
+        const TSquareQuad& quad = SquareQuads[size_t(square - 1)];
+        const TScreenPoint offset = BoardOffset();
+        // Top, left, bottom, right: a quad's corners in drawing order.
+        float corners[4][2];
+        for (int i = 0; i < 4; ++i) {
+            corners[i][0] = float(quad[size_t(i)].X + offset.X);
+            corners[i][1] = float(quad[size_t(i)].Y + offset.Y);
+        }
+        canvas_.FillQuad(corners, color, fxBlend);
+    };
+    if (s_.Options.ShowLastMove == OnOff::On) {
+        shade(s_.LastMoveFrom, kLastMoveShade);
+        shade(s_.LastMoveTo, kLastMoveShade);
+    }
+    if (s_.Options.ShowCheck == OnOff::On) shade(s_.CheckSquare, kCheckShade);
 }
 
 void TGraph::DrawMarker(int square, bool bright) {
@@ -150,6 +175,10 @@ void TGraph::DrawClassicBoard() {
     canvas_.DrawScaled(Image("classic"), 10, 64, f, pattern, fxBlend);
     for (int i = 1; i <= 64; ++i) {
         const TScreenRect r = ClassicSquareRect(i, s_.ClassicScale, blackBelow);
+        if (s_.Options.ShowLastMove == OnOff::On && (i == s_.LastMoveFrom || i == s_.LastMoveTo))
+            canvas_.FillRect(r.X, r.Y, r.Size, r.Size, kLastMoveShade, fxBlend);
+        if (s_.Options.ShowCheck == OnOff::On && i == s_.CheckSquare)
+            canvas_.FillRect(r.X, r.Y, r.Size, r.Size, kCheckShade, fxBlend);
         if (i == s_.SelectedSquare) canvas_.FillRect(r.X, r.Y, r.Size, r.Size, 0xFFFFFFFF, fxCopy);
         if (const PieceCode code = s_.Record.At(i)) canvas_.DrawScaled(Image("piece_2"), r.X, r.Y, f, PiecePattern(code), fxBlend);
     }

@@ -39,6 +39,7 @@ private:
     void DrawGame();
     void DrawClocks();
     void DrawBoard();
+    void DrawMoveMarks();
     void DrawMarker(int square, bool bright);
     void DrawPieceOn(int square, PieceCode code);
     void DrawGlide();

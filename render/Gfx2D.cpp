@@ -118,15 +118,17 @@ void TGfx2D::PutPixel(float x, float y, uint32_t color, uint32_t effect) {
 }
 
 void TGfx2D::FillRect(int left, int top, int width, int height, uint32_t color, uint32_t effect) {
+    const float l = float(left), t = float(top), r = float(left + width), b = float(top + height);
+    const float corners[4][2] = {{l, t}, {r, t}, {r, b}, {l, b}};
+    FillQuad(corners, color, effect);
+}
+
+void TGfx2D::FillQuad(const float corners[4][2], uint32_t color, uint32_t effect) {
     const uint32_t fx = effect | (color != 0xFFFFFFFF ? fxModulateBit : 0);
     if (!Prepare(TPrimitiveKind::Triangles, 4, 6, fx, nullptr, -1)) return;
     const auto base = static_cast<uint16_t>(vertices_.size());
     const uint32_t c = SwapRedBlue(color);
-    const float l = float(left), t = float(top), r = float(left + width), b = float(top + height);
-    vertices_.push_back(TVertex{l, t, c, 0, 0});
-    vertices_.push_back(TVertex{r, t, c, 0, 0});
-    vertices_.push_back(TVertex{r, b, c, 0, 0});
-    vertices_.push_back(TVertex{l, b, c, 0, 0});
+    for (int i = 0; i < 4; ++i) vertices_.push_back(TVertex{corners[i][0], corners[i][1], c, 0, 0});
     for (int i : {0, 1, 3, 1, 2, 3}) indices_.push_back(static_cast<uint16_t>(base + i));
 }
 

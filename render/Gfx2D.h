@@ -49,6 +49,8 @@ public:
 
     void PutPixel(float x, float y, uint32_t color, uint32_t effect);
     void FillRect(int left, int top, int width, int height, uint32_t color, uint32_t effect);
+    // An untextured quad of one colour, corners in the order of DrawQuad's.
+    void FillQuad(const float corners[4][2], uint32_t color, uint32_t effect);
     void Draw(const TGfxImage* image, double x, double y, int pattern, uint32_t effect);
     void DrawScaled(const TGfxImage* image, double x, double y, double scale, int pattern, uint32_t effect);
     // A textured quad with corners top-left, top-right, bottom-right,

@@ -169,6 +169,7 @@ bool TGameFlow::TakeBack() {
     const bool wasOver = s_.State == GameState::GameOver;
     s_.Move.Animating = false;
     FollowBoard();
+    MarkFromBoard();
     r.SideToMove = int8_t(player);
     s_.State = GameState::YourMove;
     s_.SelectedSquare = 0;
@@ -191,6 +192,25 @@ bool TGameFlow::TakeBack() {
 void TGameFlow::FollowBoard() {
     for (int square = 1; square <= 64; ++square)
         s_.Record.Put(square, PieceCodeOfLetter(board_.PieceAt(ToSquare(square))));
+    MarkCheck();
+}
+
+void TGameFlow::MarkFromBoard() {
+    const std::vector<TPlayedMove> moves = board_.MovesPlayed();
+    s_.LastMoveFrom = moves.empty() ? 0 : SquareIndex(moves.back().From);
+    s_.LastMoveTo = moves.empty() ? 0 : SquareIndex(moves.back().To);
+    MarkCheck();
+}
+
+void TGameFlow::MarkCheck() {
+    s_.CheckSquare = 0;
+    const bool white = board_.WhiteToMove();
+    for (int square = 1; square <= 64; ++square) {
+        const Square sq = ToSquare(square);
+        if (board_.PieceAt(sq) != (white ? 'K' : 'k')) continue;
+        if (white ? board_.WhiteKingAttacked(sq, sq) : board_.BlackKingAttacked(sq, sq)) s_.CheckSquare = square;
+        return;
+    }
 }
 
 void TGameFlow::Timer1Timer() {
@@ -230,6 +250,7 @@ void TGameFlow::ResetGame() {
     s_.State = GameState::YourMove;
     s_.TurnClocks.clear();
     NoteTurnClocks();
+    s_.LastMoveFrom = s_.LastMoveTo = s_.CheckSquare = 0;
     clock_.SetEnabled(true);
 }
 
@@ -266,6 +287,7 @@ bool TGameFlow::PlayOnFrom(const TPgnGame& game) {
     TGameRecord& r = s_.Record;
     r.SideToMove = int8_t(playerWhite ? 1 : -1);
     FollowBoard();
+    MarkFromBoard();
     r.WhiteSeconds = 0;
     r.BlackSeconds = 0;
     s_.SelectedSquare = 0;
@@ -334,6 +356,8 @@ void TGameFlow::ChessBoard1LegalMove(Square oldSq, Square newSq) {
     // When the player takes Black the engine opens for White while the
     // scene still has Black to move.
     if (board_.CurrentMove() == 1 && r.SideToMove == -1) r.SideToMove = 1;
+    s_.LastMoveFrom = SquareIndex(oldSq);
+    s_.LastMoveTo = SquareIndex(newSq);
     if (r.SideToMove == PlayerSide(s_.Options)) return;  // the player's own move, already shown
     const int from = SquareIndex(oldSq), to = SquareIndex(newSq);
     s_.TargetSquare = to;

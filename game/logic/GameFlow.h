@@ -106,6 +106,9 @@ private:
     void EndGame();
     // The player's turn begins: its clocks are kept for taking moves back.
     void NoteTurnClocks();
+    // The last move's squares and a king in check, as the board stands.
+    void MarkFromBoard();
+    void MarkCheck();
 
     TSceneState& s_;
     TChessBoard& board_;

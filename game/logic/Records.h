@@ -96,6 +96,8 @@ struct TGameOptions {
     // Beyond the twelve: the lines after "Return" in the options list.
     int ThinkingLimit = 0;  // the most seconds the engine thinks about a move; 0 no limit
     OnOff FullRules = OnOff::Off;
+    OnOff ShowLastMove = OnOff::On;  // the last move's squares marked on both boards
+    OnOff ShowCheck = OnOff::On;     // a king in check marked on both boards
 };
 
 // The level of play a difficulty stands for; none for a fixed depth.
@@ -144,6 +146,10 @@ struct TSceneState {
     int SelectedSquare = 0;
     int TargetSquare = 0;
     int MoveFromSquare = 0;
+    // The squares the board's last move left and reached, and the square of
+    // a king in check; 0 for none.
+    int LastMoveFrom = 0, LastMoveTo = 0;
+    int CheckSquare = 0;
     PieceCode MovingPiece = 0;
     PieceCode SelectedPiece = 0;
     // The clocks when each of the player's turns began, by the number of

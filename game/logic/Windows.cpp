@@ -18,6 +18,7 @@ std::string_view OptionValueText(const TGameOptions& o, int k) {
     static constexpr std::string_view kLocation[] = {"Castle", "Town"};
     static constexpr std::string_view kClassic[] = {"None", "Wood", "Marble"};
     static constexpr std::string_view kYesNo[] = {"Yes", "No"};
+    static constexpr std::string_view kShown[] = {"Shown", "Hidden"};
     static constexpr std::string_view kPriority[] = {"Lowest", "Lower", "Normal", "Higher", "Highest"};
     // Codes outside their tables (none arise from the options list) show nothing.
     auto pick = [](const auto& table, int index) -> std::string_view {
@@ -37,6 +38,8 @@ std::string_view OptionValueText(const TGameOptions& o, int k) {
         return pick(kLimit, int(at - kThinkingLimits.begin()));
     }
     case 10: return pick(kYesNo, int(o.FullRules) - 1);
+    case 11: return pick(kShown, int(o.ShowLastMove) - 1);
+    case 12: return pick(kShown, int(o.ShowCheck) - 1);
     default: return {};
     }
 }
@@ -198,6 +201,8 @@ void TSceneWindows::OptionClick(int item) {
         o.FullRules = Toggled(o.FullRules);
         board_.SetFullRules(o.FullRules == OnOff::On);
         break;
+    case 12: o.ShowLastMove = Toggled(o.ShowLastMove); break;
+    case 13: o.ShowCheck = Toggled(o.ShowCheck); break;
     default: break;
     }
 }

@@ -27,9 +27,9 @@ inline constexpr std::array<std::string_view, 4> kMainMenuItems = {"play game", 
 inline constexpr std::array<std::string_view, 2> kQuitItems = {" Cancel", " Quit"};
 inline constexpr std::string_view kQuitTitle = "Are you sure you want to quit?";
 // After "Return", the lines beyond the first design.
-inline constexpr std::array<std::string_view, 11> kOptionLabels = {
+inline constexpr std::array<std::string_view, 13> kOptionLabels = {
     "Your Army",       "Difficulty", "Depth",      "Location",  "Classic Board", "Music",
-    "Sound Effects",   "Engine Priority", "Return", "Time Limit", "Full Rules"};
+    "Sound Effects",   "Engine Priority", "Return", "Time Limit", "Full Rules", "Last Move", "Check"};
 // The row of "Return", which has no value.
 inline constexpr int kOptionReturnItem = 9;
 inline constexpr std::array<std::string_view, 3> kHelpBarItems = {" Menu", " Options", " Quit"};

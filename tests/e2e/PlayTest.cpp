@@ -420,7 +420,9 @@ TEST_F(PlayTest, AWholeGameAtEasyEndsInTheEndOfGameWindowAndRematchStartsAgain) 
     auto game = Start();
     scene = StartWindowed(*game);
     ASSERT_NE(scene.Id, 0u);
-    SetOptions({5});  // the wooden classic board
+    // The wooden classic board; no marks of the last move or of a check, so
+    // that only the moves themselves change its squares.
+    SetOptions({5, 12, 13});
     Click(kItemX, ItemY(1));
     ASSERT_TRUE(WaitFor("castle", kBackdrop, "the castle"));
     ASSERT_TRUE(WaitFor("castle", kStatus, "\"Your move?\""));

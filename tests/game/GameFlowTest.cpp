@@ -458,6 +458,35 @@ TEST_F(GameFlowTest, TakeBackBeforeThePlayersFirstMoveDoesNothing) {
     EXPECT_EQ(s.State, GameState::YourMove);
 }
 
+TEST_F(GameFlowTest, TheMarksFollowTheBoardsLastMoveAndAKingInCheck) {
+    NewGameWithoutEngine();
+    EXPECT_EQ(s.LastMoveFrom, 0);
+    PlayerMoves("e2e4");
+    EXPECT_EQ(s.LastMoveFrom, N("e2"));
+    EXPECT_EQ(s.LastMoveTo, N("e4"));
+    EngineMoves("f7f6");
+    EXPECT_EQ(s.LastMoveTo, N("f6"));
+    PlayerMoves("d1h5");
+    EXPECT_EQ(s.CheckSquare, N("e8")) << "the engine's king is in check";
+    EngineMoves("g7g6");
+    EXPECT_EQ(s.CheckSquare, 0);
+    EXPECT_EQ(s.LastMoveFrom, N("g7"));
+    PlayerMoves("h5g6");
+    EXPECT_EQ(s.CheckSquare, N("e8"));
+    EngineMoves("h7g6");
+    EXPECT_EQ(s.CheckSquare, 0);
+
+    ASSERT_TRUE(flow.TakeBack());
+    EXPECT_EQ(s.LastMoveFrom, N("g7"));
+    EXPECT_EQ(s.LastMoveTo, N("g6"));
+    EXPECT_EQ(s.CheckSquare, 0);
+    ASSERT_TRUE(flow.TakeBack());
+    EXPECT_EQ(s.LastMoveTo, N("f6"));
+    flow.ResetGame();
+    EXPECT_EQ(s.LastMoveFrom, 0);
+    EXPECT_EQ(s.LastMoveTo, 0);
+}
+
 struct GlideCase {
     int FromX, FromY, ToX, ToY;
     double StepX, StepY;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "chess/Pgn.h"
 #include "game/Graph.h"
 #include "game/WindowsView.h"
 #include "tests/game/GameParts.h"
@@ -158,6 +159,36 @@ TEST_F(ScreensTest, PromotionPickerAndTheMarbleBoardTurned) {
     s.MouseX = 660;
     s.MouseY = 600;
     ExpectGolden("promotion");
+}
+
+// The last move (the queen from h5 taking on f7) and the king it checks,
+// marked on the castle's painted board, and on the town's with the wooden
+// classic board beside it.
+TEST_F(ScreensTest, TheLastMoveAndAKingInCheckAreMarkedOnBothBoards) {
+    TPgnGame game;
+    std::string error;
+    ASSERT_TRUE(ReadPgn("1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7+ *", game, error)) << error;
+    struct Case {
+        const char* Golden;
+        int Location;
+        ClassicStyle Classic;
+    };
+    for (const Case& c : {Case{"marks_castle", 1, ClassicStyle::Hidden}, Case{"marks_classic", 2, ClassicStyle::Wood}}) {
+        SCOPED_TRACE(c.Golden);
+        s.Screen = ScreenMode::Game;
+        s.Window = OpenWindow::NoWindow;
+        s.Options.Location = c.Location;
+        s.Options.ClassicBoard = c.Classic;
+        s.ClassicScale = 40;
+        flow.ResetGame();
+        ASSERT_TRUE(flow.PlayOnFrom(game));
+        EXPECT_EQ(s.LastMoveFrom, N("h5"));
+        EXPECT_EQ(s.LastMoveTo, N("f7"));
+        EXPECT_EQ(s.CheckSquare, N("e8"));
+        s.MouseX = 900;
+        s.MouseY = 300;
+        ExpectGolden(c.Golden);
+    }
 }
 
 // The options list with some values changed from their defaults, an

@@ -188,9 +188,19 @@ TEST_F(WindowsTest, OtherOptionsToggleOrCycleAndEveryItemClickSounds) {
     EXPECT_EQ(s.Options.LastClassicStyle, ClassicStyle::Marble) << "hiding keeps the last style";
     ClickOption(7);
     EXPECT_EQ(OptionValueText(s.Options, 6), "No");
+    // The marks of the last move and of a king in check: shown by default.
+    EXPECT_EQ(OptionValueText(s.Options, 11), "Shown");
+    EXPECT_EQ(OptionValueText(s.Options, 12), "Shown");
+    ClickOption(12);
+    EXPECT_EQ(OptionValueText(s.Options, 11), "Hidden");
+    EXPECT_EQ(OptionValueText(s.Options, 12), "Shown");
+    ClickOption(13);
+    EXPECT_EQ(OptionValueText(s.Options, 12), "Hidden");
+    ClickOption(12);
+    EXPECT_EQ(OptionValueText(s.Options, 11), "Shown");
     ClickOption(9);
     EXPECT_EQ(s.Window, OpenWindow::MainMenu);
-    EXPECT_EQ(sounds, std::vector<SoundCue>(7, SoundCue::Click)) << "each options click, Return too, plays the click";
+    EXPECT_EQ(sounds, std::vector<SoundCue>(10, SoundCue::Click)) << "each options click, Return too, plays the click";
 }
 
 TEST_F(WindowsTest, MusicOffStopsTheMusicAndOnRestartsNothing) {
