@@ -46,6 +46,9 @@ TSceneForm::TSceneForm(TSdlEventSource* events)
     Device.SetBitDepth(TBitDepth::bdHigh);
     Device.SetRefresh(0);
     Device.SetWindowed(true);
+    // Beyond the first design: the window scales (twice the size on a large
+    // display, and the player may resize or maximise it).
+    Device.SetResizable(true);
     Device.SetVSync(true);
     Device.SetHardwareTL(true);
     Device.SetDepthBuffer(false);

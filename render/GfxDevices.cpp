@@ -47,6 +47,7 @@ TPresentParams TGfxDevice::Params() const {
     p.Windowed = windowed_;
     p.VSync = vsync_;
     p.Hidden = hidden_;
+    p.Resizable = resizable_;
     p.Title = title_;
     return p;
 }

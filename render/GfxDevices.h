@@ -85,6 +85,10 @@ public:
     // No visible window: tests and tools draw off screen.
     bool Hidden() const { return hidden_; }
     void SetHidden(bool value) { hidden_ = value; }
+    // A window that can be resized and maximised, the picture scaled into
+    // it (TPresentParams::Resizable); set before Initialize.
+    bool Resizable() const { return resizable_; }
+    void SetResizable(bool value) { resizable_ = value; }
     std::string Title() const { return title_; }
     void SetTitle(const std::string& value) { title_ = value; }
 
@@ -118,6 +122,7 @@ private:
     TBitDepth bitDepth_ = TBitDepth::bdHigh;
     int refresh_ = 0;
     bool windowed_ = true, vsync_ = false, hardwareTL_ = true, depthBuffer_ = false, hidden_ = false;
+    bool resizable_ = false;
     std::string title_ = "Zelkor Chess";
     TGraphicsDevice device_;
     bool lostNoticeSent_ = false;

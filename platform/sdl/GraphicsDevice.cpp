@@ -239,7 +239,7 @@ bool TGraphicsDevice::Create(const TPresentParams& params, std::string& error) {
     }
     robust_ = epoxy_has_gl_extension("GL_KHR_robustness") || epoxy_gl_version() >= 45;
     SDL_GL_SetSwapInterval(params_.VSync ? 1 : 0);
-    if (!params_.Windowed && !ApplyWindowMode(error)) {
+    if ((!params_.Windowed || params_.Resizable) && !ApplyWindowMode(error)) {
         Release();
         return false;
     }
@@ -368,7 +368,10 @@ bool TGraphicsDevice::ApplyWindowMode(std::string& error) {
     if (params_.Windowed) {
         SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowBordered(window_, SDL_TRUE);
-        SDL_SetWindowSize(window_, params_.Width, params_.Height);
+        SDL_SetWindowResizable(window_, params_.Resizable ? SDL_TRUE : SDL_FALSE);
+        const int scale = params_.Resizable ? WindowScale() : 1;
+        if (params_.Resizable) SDL_SetWindowMinimumSize(window_, std::max(1, params_.Width / 4), std::max(1, params_.Height / 4));
+        SDL_SetWindowSize(window_, params_.Width * scale, params_.Height * scale);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         return true;
     }
@@ -642,6 +645,16 @@ void TGraphicsDevice::Execute(size_t from) {
     }
 }
 
+int TGraphicsDevice::WindowScale() const {
+    // Twice the size where the display, and the part of it that windows may
+    // take, have room for it.
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect bounds{}, usable{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
+    const int w = 2 * params_.Width, h = 2 * params_.Height;
+    return bounds.w >= w && bounds.h >= h && usable.w >= w && usable.h >= h ? 2 : 1;
+}
+
 void TGraphicsDevice::ComputeLetterbox() {
     int dw = params_.Width, dh = params_.Height, ww = params_.Width, wh = params_.Height;
     if (window_ && !params_.Hidden) {
@@ -678,10 +691,13 @@ TPresentResult TGraphicsDevice::Present() {
         glViewport(0, 0, dw, dh);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        const bool exact = viewW_ == params_.Width && viewH_ == params_.Height;
+        // At a whole multiple of its size the picture's pixels are repeated,
+        // sharp; between them they are blended.
+        const bool whole = viewW_ % params_.Width == 0 && viewH_ % params_.Height == 0 &&
+                           viewW_ / params_.Width == viewH_ / params_.Height;
         // The back buffer's top row is its first: flip it onto the window.
         glBlitFramebuffer(0, 0, params_.Width, params_.Height, viewX_, viewY_ + viewH_, viewX_ + viewW_, viewY_,
-                          GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
+                          GL_COLOR_BUFFER_BIT, whole ? GL_NEAREST : GL_LINEAR);
         SDL_GL_SwapWindow(window_);
         windowCurrent_ = true;
         ++framesShown_;

@@ -39,6 +39,10 @@ struct TPresentParams {
     bool Windowed = true;
     bool VSync = false;
     bool Hidden = false;  // no visible window (tests, tools)
+    // A window the user may resize and maximise; the back buffer keeps its
+    // size and is scaled into the window with its aspect kept. It opens at
+    // twice the back buffer's size on a display that has room for that.
+    bool Resizable = false;
     std::string Title = "Zelkor Chess";
 };
 
@@ -199,6 +203,8 @@ private:
     bool CreateBackBuffer(std::string& error);
     void DestroyBackBuffer();
     bool ApplyWindowMode(std::string& error);
+    // How many times the back buffer's size a resizable window opens at.
+    int WindowScale() const;
     void ComputeLetterbox();
     void BindForDrawing();
 

@@ -161,16 +161,17 @@ protected:
         EXPECT_EQ(game.Wait(10s), 1) << game.ErrorOutput();
     }
 
-    // The game started from the launcher in a window (full screen unticked),
+    // The game started from the launcher in a window (full screen unticked)
+    // of the size given (its picture's, or twice that on a large display),
     // on its title screen; Id 0 on failure.
-    TXDriver::TWindowInfo StartWindowed(TGameProcess& game) {
+    TXDriver::TWindowInfo StartWindowed(TGameProcess& game, int width = 1024, int height = 768) {
         auto launcher = WaitForLauncher();
         if (launcher.Id == 0) return {};
         StartButtonWindowed(launcher);
-        auto scene = driver.WaitForWindow("Zelkor Chess", 1024, 768, 20s);
-        EXPECT_NE(scene.Id, 0u) << "no 1024 x 768 game window; errors: " << game.ErrorOutput();
+        auto scene = driver.WaitForWindow("Zelkor Chess", width, height, 20s);
+        EXPECT_NE(scene.Id, 0u) << "no " << width << " x " << height << " game window; errors: " << game.ErrorOutput();
         if (scene.Id == 0) return {};
-        ExpectTitleShown(scene, 0, 0, 1.0);
+        ExpectTitleShown(scene, 0, 0, width / 1024.0);
         return scene;
     }
 

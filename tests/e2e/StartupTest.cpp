@@ -16,6 +16,7 @@
 #include <random>
 
 #include "tests/e2e/GameFixture.h"
+#include "tests/e2e/OwnDisplay.h"
 
 using namespace zelkor;
 using namespace zelkor::testing_support;
@@ -124,40 +125,14 @@ TEST_F(StartupTest, ASignalEndsTheGameInEveryStateAndLeavesNoProcessBehind) {
 // A display server of the test's own, as a bare X server runs: it starts
 // afresh whenever its last client leaves, and turns connections away while
 // it does.
-class TResettingDisplay {
+class TResettingDisplay : public TOwnDisplay {
 public:
-    TResettingDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes its display number once it takes connections.
-        char c = 0;
-        std::string number;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) name_ = ":" + number;
-    }
-    ~TResettingDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Name() const { return name_; }
     // Presses Enter on the game's launcher (the game runs on this display)
     // once it has painted, and waits for the game's full-screen window; the
     // test's connection to the display is closed before the launcher is.
     bool StartFullScreen() {
         {
-            TXDriver x(name_.c_str());
+            TXDriver x(Name().c_str());
             if (!x.Ok()) return false;
             auto launcher = x.WaitForWindow("Zelkor Chess", kLauncherW, kLauncherH, 20s);
             if (launcher.Id == 0 ||
@@ -165,20 +140,9 @@ public:
                 return false;
             x.Key(launcher, "Return");
         }
-        TXDriver x(name_.c_str());
+        TXDriver x(Name().c_str());
         return x.Ok() && x.WaitForWindow("Zelkor Chess", 1280, 1024, 30s).Id != 0;
     }
-    // The server killed, as a crashed or stopped display would go.
-    void Kill() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
 };
 
 // The launcher's window closes and the game's opens: the game stays on the

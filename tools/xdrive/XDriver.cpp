@@ -159,6 +159,22 @@ void TXDriver::Key(const TWindowInfo& window, const std::string& name) {
     }
 }
 
+void TXDriver::Resize(const TWindowInfo& window, int width, int height) {
+    if (!display_) return;
+    XMoveResizeWindow(display_, window.Id, 0, 0, unsigned(std::max(1, width)), unsigned(std::max(1, height)));
+    XSync(display_, False);
+}
+
+bool TXDriver::Resizable(const TWindowInfo& window) {
+    if (!display_) return false;
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(display_, window.Id, &hints, &supplied)) return true;  // no hints: any size
+    const bool fixed = (hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == hints.max_width &&
+                       hints.min_height == hints.max_height;
+    return !fixed;
+}
+
 std::string TXDriver::ClipboardText(std::chrono::milliseconds limit) {
     if (!display_) return {};
     const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);

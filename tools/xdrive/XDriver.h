@@ -54,6 +54,14 @@ public:
     // UTF-8); empty when nobody holds one or it did not come within `limit`.
     std::string ClipboardText(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+    // Resizes the window and puts it at the screen's top left corner, as a
+    // window manager does when the user maximises it or drags its edges (the
+    // test display has none); the whole window stays on the screen.
+    void Resize(const TWindowInfo& window, int width, int height);
+    // Whether the window lets the user resize (and so maximise) it: its
+    // size hints do not hold it to one size.
+    bool Resizable(const TWindowInfo& window);
+
     // Minimises the window as the user would through a window manager. On
     // a display without one (or one that does not answer the request), the
     // driver does the manager's part itself: it marks the window iconic and
