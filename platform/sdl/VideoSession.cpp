@@ -40,14 +40,20 @@ int RequestRefused(Display* display, XErrorEvent* error) {
 TVideoSession::TVideoSession() {
     started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     const char* driver = started_ ? SDL_GetCurrentVideoDriver() : nullptr;
-    if (driver && std::strcmp(driver, "x11") == 0) {
+    x11_ = driver && std::strcmp(driver, "x11") == 0;
+    if (x11_) {
         XSetIOErrorHandler(DisplayLost);
         XSetErrorHandler(RequestRefused);
     }
 }
 
 TVideoSession::~TVideoSession() {
-    if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // On X the connections are left for the end of the process to close.
+    // Closing them puts Xlib's own error handler back first and then reads
+    // what the display still has to say; a request it refused late (a
+    // wake-up sent to a window that had just closed, on SDL's second
+    // connection) would then end the program with status 1 after a quit.
+    if (started_ && !x11_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace zelkor

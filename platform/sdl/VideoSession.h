@@ -5,7 +5,8 @@
 // between them. Without a display it holds nothing, and the windows' own
 // start reports that. On an X display it also decides what a lost
 // connection does: the program ends at once with a message (and a request
-// the display refuses is named, not fatal).
+// the display refuses is named, not fatal), and the connection is left
+// open at the end, for the end of the process to close.
 
 namespace zelkor {
 
@@ -20,6 +21,7 @@ public:
 
 private:
     bool started_ = false;
+    bool x11_ = false;
 };
 
 } // namespace zelkor
