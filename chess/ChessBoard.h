@@ -138,7 +138,9 @@ public:
     // other than by a move. The first one's Before is where they start.
     std::vector<TPlayedMove> MovesPlayed() const;
     // How many of them TakeBack can undo (all of them).
-    int TakeBackCount() const { return static_cast<int>(MovesPlayed().size()); }
+    int TakeBackCount() const;
+    // The state a move changes, as the board stands now.
+    TBoardState State() const;
     // Undoes the last `count` moves: the position, the side to move, the
     // castling rights, the en-passant square, the move number, the record the
     // repetition rule reads and the end of the game come back exactly as
@@ -249,7 +251,6 @@ private:
     void FinishMove(Square oldSq, Square newSq);
     bool NoMatingMaterial() const;
     void SetSquare(Square sq, char piece);
-    TBoardState State() const;
     // Whether the last played move's state after it is the board's state now.
     bool PlayedChainCurrent() const;
     // PromotePawn without waking the engine (a move in progress).

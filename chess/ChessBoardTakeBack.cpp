@@ -19,6 +19,8 @@ std::vector<TPlayedMove> TChessBoard::MovesPlayed() const {
     return moves;
 }
 
+int TChessBoard::TakeBackCount() const { return PlayedChainCurrent() ? static_cast<int>(played_.size()) : 0; }
+
 bool TChessBoard::TakeBack(int count) {
     if (count < 1 || !PlayedChainCurrent() || static_cast<size_t>(count) > played_.size()) return false;
     StopThinking();

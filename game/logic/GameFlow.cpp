@@ -168,8 +168,8 @@ bool TGameFlow::TakeBack() {
     TGameRecord& r = s_.Record;
     const bool wasOver = s_.State == GameState::GameOver;
     s_.Move.Animating = false;
-    FollowBoard();
-    MarkFromBoard();
+    FollowBoard();  // and the check mark
+    MarkLastMove();
     r.SideToMove = int8_t(player);
     s_.State = GameState::YourMove;
     s_.SelectedSquare = 0;
@@ -195,11 +195,10 @@ void TGameFlow::FollowBoard() {
     MarkCheck();
 }
 
-void TGameFlow::MarkFromBoard() {
+void TGameFlow::MarkLastMove() {
     const std::vector<TPlayedMove> moves = board_.MovesPlayed();
     s_.LastMoveFrom = moves.empty() ? 0 : SquareIndex(moves.back().From);
     s_.LastMoveTo = moves.empty() ? 0 : SquareIndex(moves.back().To);
-    MarkCheck();
 }
 
 void TGameFlow::MarkCheck() {
@@ -286,8 +285,8 @@ bool TGameFlow::PlayOnFrom(const TPgnGame& game) {
     s_.Options.ArmyChoice = playerWhite ? 1 : 2;
     TGameRecord& r = s_.Record;
     r.SideToMove = int8_t(playerWhite ? 1 : -1);
-    FollowBoard();
-    MarkFromBoard();
+    FollowBoard();  // and the check mark
+    MarkLastMove();
     r.WhiteSeconds = 0;
     r.BlackSeconds = 0;
     s_.SelectedSquare = 0;

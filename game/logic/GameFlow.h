@@ -106,8 +106,9 @@ private:
     void EndGame();
     // The player's turn begins: its clocks are kept for taking moves back.
     void NoteTurnClocks();
-    // The last move's squares and a king in check, as the board stands.
-    void MarkFromBoard();
+    // The last move's squares as the board has them.
+    void MarkLastMove();
+    // A king in check on the board.
     void MarkCheck();
 
     TSceneState& s_;

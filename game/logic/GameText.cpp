@@ -46,15 +46,8 @@ std::string ResultOf(const TSceneState& state) {
 
 std::string GameAsPgn(const TChessBoard& board, const TSceneState& state, std::string_view date) {
     const std::vector<TPlayedMove> played = board.MovesPlayed();
-    TBoardState now;
-    now.Cells = board.Cells();
-    now.WhiteToMove = board.WhiteToMove();
-    now.Castling = board.CastlingAllowed();
-    now.EnPassant = board.EnPassant();
-    now.CurrentMove = board.CurrentMove();
-
     TPgnGame game;
-    game.Start = FenOfState(played.empty() ? now : played.front().Before);
+    game.Start = FenOfState(played.empty() ? board.State() : played.front().Before);
     TGamePosition position(game.Start);
     for (const TPlayedMove& move : played) {
         const engine::EngineMove* legal =
