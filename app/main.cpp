@@ -2,8 +2,9 @@
 // launcher, starts the device and loads the content), then runs the
 // message loop until the game ends.
 
+// The program enters at main on every system, Windows included.
+#define SDL_MAIN_HANDLED
 #include <SDL2/SDL.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -25,8 +26,10 @@ void EnterContentFolder() {
     std::error_code ec;
     if (std::filesystem::exists("zelkor.def", ec)) return;
     const std::string own = zelkor::ProgramDirectory();
-    if (std::filesystem::exists(own + "zelkor.def", ec) && chdir(own.c_str()) != 0)
-        std::fprintf(stderr, "Zelkor Chess: cannot enter %s\n", own.c_str());
+    const std::filesystem::path folder(std::u8string(own.begin(), own.end()));
+    if (!std::filesystem::exists(folder / "zelkor.def", ec)) return;
+    std::filesystem::current_path(folder, ec);
+    if (ec) std::fprintf(stderr, "Zelkor Chess: cannot enter %s\n", own.c_str());
 }
 
 } // namespace
@@ -36,6 +39,7 @@ int main(int, char**) {
     // An interrupt or a termination request quits the game as its close box
     // does; one that the game cannot follow in time (a message box is up,
     // or it is stuck) ends it all the same.
+    SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     InstallTerminationGuard([] {
         SDL_Event quit{};

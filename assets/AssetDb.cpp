@@ -1,14 +1,14 @@
 #include "assets/AssetDb.h"
 
 #include <openssl/evp.h>
-#include <sys/stat.h>
-#include <string.h>  // explicit_bzero
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "assets/Blowfish.h"
+#include "platform/SecureErase.h"
 
 namespace zelkor {
 
@@ -102,7 +102,7 @@ void TAssetDb::SetPassword(const uint8_t* bytes, int length) {
 }
 
 void TAssetDb::ClearPassword() {
-    explicit_bzero(password_.data(), password_.size());
+    EraseSecret(password_.data(), password_.size());
     passwordLength_ = 0;
 }
 
@@ -112,8 +112,8 @@ bool TAssetDb::Open() {
     case TOpenModes::opUpdate: {
         // A missing file is created; anything else there is read (and a
         // folder or a pipe refused by the read, not replaced).
-        struct stat st {};
-        ok = stat(fileName_.c_str(), &st) == 0 ? ReadTable(nullptr) : CreateEmpty();
+        std::error_code ec;
+        ok = std::filesystem::exists(fileName_, ec) ? ReadTable(nullptr) : CreateEmpty();
         break;
     }
     case TOpenModes::opOverwrite: ok = CreateEmpty(); break;
@@ -249,7 +249,7 @@ bool TAssetDb::DecodeRecord(const TAssetRecord& record, std::vector<uint8_t>& st
     }
     std::string why;
     const bool inflated = Inflate(stored, record.OrigSize, bytes, why);
-    if (!stored.empty()) explicit_bzero(stored.data(), stored.size());
+    if (!stored.empty()) EraseSecret(stored.data(), stored.size());
     if (!inflated) return Fail(name + why);
     uint8_t digest[16];
     if (!Md5(bytes.data(), bytes.size(), digest) || std::memcmp(digest, record.Checksum.data(), 16) != 0) {

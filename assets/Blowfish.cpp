@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string.h>  // explicit_bzero
+
+#include "platform/SecureErase.h"
 
 namespace zelkor {
 
@@ -52,8 +53,8 @@ TBlowfish::TBlowfish(const uint8_t* key, size_t length, TBlowfishKeySchedule sch
 }
 
 TBlowfish::~TBlowfish() {
-    explicit_bzero(p_, sizeof p_);
-    explicit_bzero(s_, sizeof s_);
+    EraseSecret(p_, sizeof p_);
+    EraseSecret(s_, sizeof s_);
 }
 
 inline uint32_t TBlowfish::F(uint32_t x) const {
@@ -110,7 +111,7 @@ void TBlowfish::EncryptCbc(uint8_t* data, size_t size, const uint8_t iv[8]) cons
         EncryptBlock(data + b);
         std::memcpy(chain, data + b, 8);
     }
-    explicit_bzero(chain, sizeof chain);
+    EraseSecret(chain, sizeof chain);
 }
 
 void TBlowfish::DecryptCbc(uint8_t* data, size_t size, const uint8_t iv[8]) const {
@@ -122,8 +123,8 @@ void TBlowfish::DecryptCbc(uint8_t* data, size_t size, const uint8_t iv[8]) cons
         for (int i = 0; i < 8; ++i) data[b + i] ^= chain[i];
         std::memcpy(chain, cipher, 8);
     }
-    explicit_bzero(chain, sizeof chain);
-    explicit_bzero(cipher, sizeof cipher);
+    EraseSecret(chain, sizeof chain);
+    EraseSecret(cipher, sizeof cipher);
 }
 
 } // namespace zelkor

@@ -1,7 +1,5 @@
 #include "platform/Streams.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -99,25 +97,6 @@ uint64_t TFileStream::Position() const {
     if (!file_) return 0;
     const long p = std::ftell(file_);
     return p < 0 ? 0 : static_cast<uint64_t>(p);
-}
-
-uint64_t TFileStream::Size() const {
-    if (!file_) return 0;
-    std::fflush(file_);
-    struct stat st {};
-    return fstat(fileno(file_), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-}
-
-TFileIdentity TFileStream::Identity() const {
-    TFileIdentity id;
-    struct stat st {};
-    if (!file_ || fstat(fileno(file_), &st) != 0) return id;
-    id.Device = st.st_dev;
-    id.Inode = st.st_ino;
-    id.Size = static_cast<uint64_t>(st.st_size);
-    id.Modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    id.Changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return id;
 }
 
 size_t TMemoryStream::Read(void* buffer, size_t size) {

@@ -1,9 +1,5 @@
 #include "platform/Thread.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <chrono>
 
 #include "platform/Application.h"
@@ -24,7 +20,7 @@ TThread::~TThread() {
 
 void TThread::Body() {
     NameCurrentThread(name_);
-    tid_ = static_cast<int>(syscall(SYS_gettid));
+    tid_ = CurrentSystemId();
     ApplyPriority();
     WaitWhileParked();
     if (!terminated_) Execute();
@@ -88,14 +84,6 @@ int TThread::NiceValue(TThreadPriority priority) {
 void TThread::SetPriority(TThreadPriority priority) {
     priority_ = priority;
     ApplyPriority();
-}
-
-void TThread::ApplyPriority() {
-    const int tid = tid_;
-    if (tid == 0) return;  // applied when the thread starts
-    // On Linux every thread has a nice value of its own. A refused raise
-    // (no privilege) leaves the thread as it was.
-    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(tid), NiceValue(priority_));
 }
 
 } // namespace zelkor

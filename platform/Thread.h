@@ -57,6 +57,8 @@ protected:
 private:
     void Body();
     void WaitWhileParked();
+    // The system's side: the running thread's id, and its priority set.
+    static int CurrentSystemId();
     void ApplyPriority();
 
     const char* name_;

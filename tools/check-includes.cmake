@@ -10,7 +10,11 @@ cmake_minimum_required(VERSION 3.20)
 
 set(GRAPH
   "platform:platform"
+  "platform/posix:platform"
+  "platform/windows:platform"
   "platform/sdl:platform"
+  "platform/sdl/x11:platform,platform/sdl"
+  "platform/sdl/windows:platform,platform/sdl"
   "platform/canvas:platform"
   "chess:platform"
   "chess/view:chess,platform,platform/canvas"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, when any is missing.
+# Installs the Debian packages the project needs, when any is missing;
+# with "windows", those of the Windows cross-build and its tests under Wine.
 # Non-interactive; needs root (or sudo) only when something must be installed.
 set -euo pipefail
 
@@ -13,7 +14,14 @@ packages=(
   xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev
   xfonts-base
   python3
+  dpkg-dev file
 )
+if [ "${1:-}" = windows ]; then
+  packages=(
+    mingw-w64 libz-mingw-w64-dev libz-mingw-w64 cmake ninja-build meson pkg-config perl make patch
+    debian-archive-keyring ca-certificates wine64 xvfb xauth
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -15,3 +15,11 @@ build/tools/artgen/zelkor-artgen content data
 build/tools/pack/zelkor-pack create data/zelkor.dat data/content.manifest --iv-seed zelkor-content
 build/tools/pack/zelkor-pack verify data/zelkor.dat
 build/tools/musicgen/zelkor-musicgen data
+# The Windows program's icon: the 256 x 256 icon picture as the one entry
+# of an .ico file, stored as PNG.
+python3 - <<'PY'
+import struct
+png = open("data/zelkor-chess.png", "rb").read()
+header = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 32, len(png), 22)
+open("data/zelkor-chess.ico", "wb").write(header + png)
+PY

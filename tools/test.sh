@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit
-# tests (with the benchmark's expected moves and node counts), the same
-# again under AddressSanitizer and UBSan, the threaded tests under
-# ThreadSanitizer, then each fuzz target briefly over its corpus.
+# tests (with the benchmark's expected moves and node counts) and the
+# Windows build's tests under Wine, the same again under AddressSanitizer
+# and UBSan, the threaded tests under ThreadSanitizer, then each fuzz
+# target briefly over its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
+# The Windows build first (its libraries are built once per machine), so
+# that the native end-to-end tests play its game under Wine too.
+bash tools/build-windows.sh
+cmake -S . -B build -DZELKOR_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
 bash tools/build.sh
 # Drawing tests read back from the real OpenGL device: a virtual display
 # (Xvfb, Mesa's software renderer) stands in for a screen.
 (cd build && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$(nproc)")
+# The Windows build's own tests (the rules, the engine, the archive, the
+# platform layer, the UCI program) under Wine.
+(cd build-windows && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$(nproc)")
 
 # Everything again under AddressSanitizer and UBSan, but the long
 # regeneration and benchmark checks. Leaks are checked too, except in the

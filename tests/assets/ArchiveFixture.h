@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,17 @@ namespace zelkor::testing_support {
 class ScratchFolder {
 public:
     ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelkor-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+        // A name no other test (or run) holds: created, or tried again.
+        std::random_device random;
+        for (;;) {
+            const auto candidate = std::filesystem::temp_directory_path() / ("zelkor-test-" + std::to_string(random()));
+            std::error_code ec;
+            if (std::filesystem::create_directory(candidate, ec)) {
+                path_ = candidate.generic_string();
+                return;
+            }
+            if (ec) throw std::filesystem::filesystem_error("cannot make a scratch folder", candidate, ec);
+        }
     }
     ~ScratchFolder() {
         std::error_code ignored;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cstdint>
 
 #include "assets/AssetDb.h"
 #include "tests/assets/ArchiveFixture.h"
+#include "tests/support/SystemProbe.h"
 
 using namespace zelkor;
 using namespace zelkor::testing_support;
@@ -254,15 +254,13 @@ TEST_F(AssetDbTest, AClaimedSizeCostsNothingBeforeTheBytesAreThere) {
     EXPECT_NE(db.LastError().find("more than such a record can need"), std::string::npos) << db.LastError();
     EXPECT_NE(db.LastError().find("'big'"), std::string::npos) << "the record is named: " << db.LastError();
 
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
+    const long before = PeakMemoryKilobytes();
     EXPECT_FALSE(db.ReadRecord("big", out, UINT64_MAX));
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
+    const long after = PeakMemoryKilobytes();
     EXPECT_TRUE(out.empty());
     // The peak may only have grown by what a few pieces of output take,
     // not by the 1.5 GiB claimed.
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200L * 1024) << "kilobytes more at the peak";
+    EXPECT_LT(after - before, 200L * 1024) << "kilobytes more at the peak";
     EXPECT_EQ(Read("small"), "s");
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,20 @@ constexpr int kLauncherW = 630, kLauncherH = 360;
 // The start button's centre in the launcher.
 constexpr int kStartX = 205 + 108, kStartY = 213 + 12;
 
+// The "Key=value" lines of a desktop entry ("Exec", "Icon", ...); empty when
+// it cannot be read.
+inline std::map<std::string, std::string> ReadDesktopEntry(const fs::path& file) {
+    std::map<std::string, std::string> fields;
+    std::ifstream entry(file);
+    std::string line;
+    while (std::getline(entry, line)) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos && line[0] != '#' && line[0] != '[')
+            fields.emplace(line.substr(0, equals), line.substr(equals + 1));
+    }
+    return fields;
+}
+
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,12 +61,30 @@ protected:
             fs::copy_file(fs::path(ZELKOR_GAME).parent_path() / name, folder / name, fs::copy_options::overwrite_existing);
     }
 
-    // The game started in the test's folder; `program` another copy of it.
-    std::unique_ptr<TGameProcess> Start(const std::vector<std::string>& unset = {}, const std::string& program = ZELKOR_GAME) {
+    // Damages the archive in the test's folder: past the 12-byte header,
+    // every 97th byte flipped, so that each record's stored bytes are
+    // touched while the table at the end is left intact.
+    void DamageEveryRecord() {
+        std::fstream dat(folder / "zelkor.dat", std::ios::in | std::ios::out | std::ios::binary);
+        dat.seekg(0, std::ios::end);
+        const auto size = static_cast<long long>(dat.tellg());
+        for (long long at = 12; at < size * 9 / 10; at += 97) {
+            dat.seekg(at);
+            char c = 0;
+            dat.get(c);
+            dat.seekp(at);
+            dat.put(char(c ^ 0x5A));
+        }
+    }
+
+    // The game started in the test's folder; `program` another copy of it,
+    // or a program that starts it with `args`.
+    std::unique_ptr<TGameProcess> Start(const std::vector<std::string>& unset = {}, const std::string& program = ZELKOR_GAME,
+                                        const std::vector<std::string>& args = {}) {
         // No sound card on a test machine.
         auto game = std::make_unique<TGameProcess>(program, folder.string(),
                                                    std::vector<std::pair<std::string, std::string>>{{"SDL_AUDIODRIVER", "dummy"}},
-                                                   unset);
+                                                   unset, args);
         EXPECT_TRUE(game->Started());
         return game;
     }
@@ -173,6 +206,30 @@ protected:
         if (scene.Id == 0) return {};
         ExpectTitleShown(scene, 0, 0, width / 1024.0);
         return scene;
+    }
+
+    // The game started as a desktop menu starts it from the entry `entry`:
+    // the program its Exec line names (looked for under `root` when the tree
+    // lies elsewhere than in /), in a home folder of the test's without any
+    // content; null, with a failure, when the entry names no program there.
+    std::unique_ptr<TGameProcess> StartFromDesktopEntry(const fs::path& entry, const fs::path& root = "/") {
+        const auto fields = ReadDesktopEntry(entry);
+        const auto exec = fields.find("Exec");
+        if (exec == fields.end()) {
+            ADD_FAILURE() << "no Exec line in the desktop entry " << entry;
+            return nullptr;
+        }
+        const fs::path program = root / fs::path(exec->second).relative_path();
+        if (!fs::path(exec->second).is_absolute() || !fs::exists(program)) {
+            ADD_FAILURE() << "the entry starts \"" << exec->second << "\", not found under " << root;
+            return nullptr;
+        }
+        const fs::path home = folder / "home";
+        fs::create_directories(home);
+        auto game = std::make_unique<TGameProcess>(program.string(), home.string(),
+                                                   std::vector<std::pair<std::string, std::string>>{{"SDL_AUDIODRIVER", "dummy"}});
+        EXPECT_TRUE(game->Started());
+        return game;
     }
 
     TXDriver driver;

@@ -266,21 +266,7 @@ TEST_F(StartupTest, ContentWithoutOnePictureShowsTheDeviceFailure) {
 // to draw, names what it could not read, and still ends cleanly.
 TEST_F(StartupTest, ArchiveWithEveryRecordDamagedStartsWithoutTheContent) {
     CopyContent();
-    {
-        std::fstream dat(folder / "zelkor.dat", std::ios::in | std::ios::out | std::ios::binary);
-        dat.seekg(0, std::ios::end);
-        const auto size = static_cast<long long>(dat.tellg());
-        // Past the 12-byte header, every 97th byte flipped: each record's
-        // stored bytes are touched; the table at the end is left intact.
-        std::mt19937 random(7);
-        for (long long at = 12; at < size * 9 / 10; at += 97) {
-            dat.seekg(at);
-            char c = 0;
-            dat.get(c);
-            dat.seekp(at);
-            dat.put(char(c ^ 0x5A));
-        }
-    }
+    DamageEveryRecord();
     auto game = Start();
     auto launcher = WaitForLauncher();
     ASSERT_NE(launcher.Id, 0u);
@@ -311,26 +297,12 @@ TEST_F(StartupTest, TheInstalledGameStartsFromItsDesktopEntryInAnyFolder) {
                                 prefix.string() + "\" > \"" + (folder / "install.log").string() + "\" 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor/256x256/apps/zelkor-chess.png"));
-    std::ifstream entry(prefix / "share/applications/zelkor-chess.desktop");
-    ASSERT_TRUE(entry) << "no desktop entry";
-    std::string line, exec, icon;
-    while (std::getline(entry, line)) {
-        if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
-        if (line.rfind("Icon=", 0) == 0) icon = line.substr(5);
-    }
-    EXPECT_EQ(icon, "zelkor-chess");
-    ASSERT_TRUE(fs::exists(exec)) << "the entry starts \"" << exec << "\"";
-    const fs::path home = folder / "home";
-    fs::create_directories(home);
-    auto game = std::make_unique<TGameProcess>(exec, home.string(),
-                                               std::vector<std::pair<std::string, std::string>>{{"SDL_AUDIODRIVER", "dummy"}});
-    auto launcher = WaitForLauncher();
-    ASSERT_NE(launcher.Id, 0u);
-    driver.Click(launcher, 245 + 8, 312 + 8);
-    driver.Click(launcher, kStartX, kStartY);
-    auto scene = driver.WaitForWindow("Zelkor Chess", 1024, 768, 20s);
-    ASSERT_NE(scene.Id, 0u) << "no game window; errors: " << game->ErrorOutput();
-    ExpectTitleShown(scene, 0, 0, 1.0);
+    const fs::path entry = prefix / "share/applications/zelkor-chess.desktop";
+    ASSERT_TRUE(fs::exists(entry)) << "no desktop entry";
+    EXPECT_EQ(ReadDesktopEntry(entry)["Icon"], "zelkor-chess");
+    auto game = StartFromDesktopEntry(entry);
+    ASSERT_TRUE(game);
+    ASSERT_NE(StartWindowed(*game).Id, 0u);
     game->Signal(SIGTERM);
     EXPECT_EQ(game->Wait(10s), 0) << game->ErrorOutput();
     EXPECT_EQ(game->ErrorOutput().find("Zelkor Chess:"), std::string::npos) << game->ErrorOutput();

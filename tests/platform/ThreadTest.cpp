@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <atomic>
 #include <chrono>
 
 #include "platform/Application.h"
 #include "platform/Thread.h"
+#include "tests/support/SystemProbe.h"
 
 using namespace zelkor;
 using namespace std::chrono_literals;
@@ -80,7 +79,7 @@ TEST(Thread, WaitForOnTheMainThreadServesTheWorkersCalls) {
     EXPECT_TRUE(t.Finished());
 }
 
-TEST(Thread, PriorityBecomesTheThreadsNiceValue) {
+TEST(Thread, PriorityBecomesTheSystemsPriorityOfTheThread) {
     EXPECT_EQ(TThread::NiceValue(TThreadPriority::tpIdle), 19);
     EXPECT_EQ(TThread::NiceValue(TThreadPriority::tpNormal), 0);
     EXPECT_LT(TThread::NiceValue(TThreadPriority::tpTimeCritical), 0);
@@ -92,7 +91,7 @@ TEST(Thread, PriorityBecomesTheThreadsNiceValue) {
     t.Resume();
     ASSERT_TRUE(Pump([&] { return t.SystemId() != 0; }));
     t.SetPriority(TThreadPriority::tpLowest);  // lowering is always allowed
-    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(t.SystemId())), 10);
+    EXPECT_EQ(testing_support::SystemPriorityOf(t.SystemId()), testing_support::SystemPriorityOfLowest());
     EXPECT_EQ(t.Priority(), TThreadPriority::tpLowest);
     t.SetPriority(TThreadPriority::tpHighest);  // may be refused without privilege: no error either way
     EXPECT_EQ(t.Priority(), TThreadPriority::tpHighest);

@@ -165,6 +165,19 @@ void TXDriver::Resize(const TWindowInfo& window, int width, int height) {
     XSync(display_, False);
 }
 
+void TXDriver::Close(const TWindowInfo& window) {
+    if (!display_) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window.Id;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window.Id, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
 bool TXDriver::Resizable(const TWindowInfo& window) {
     if (!display_) return false;
     XSizeHints hints{};

@@ -62,6 +62,10 @@ public:
     // size hints do not hold it to one size.
     bool Resizable(const TWindowInfo& window);
 
+    // Asks the window to close, as its close box does through a window
+    // manager (WM_DELETE_WINDOW).
+    void Close(const TWindowInfo& window);
+
     // Minimises the window as the user would through a window manager. On
     // a display without one (or one that does not answer the request), the
     // driver does the manager's part itself: it marks the window iconic and
