@@ -188,7 +188,9 @@ lib_seconds=$((SECONDS - started))
 # --- the game, zelkor-uci and the unit tests --------------------------------
 # -O2 as the Linux build has it (GCC 12 warns falsely of overlapping copies
 # in std::string at -O3).
-# The build turns data files into sources with a program of this machine.
+# The build turns data files into sources with a program of this machine,
+# configured with this machine's libraries, not the cross-built ones.
+unset PKG_CONFIG_LIBDIR PKG_CONFIG_PATH
 cmake -S . -B build -DZELKOR_WERROR=ON > /dev/null
 cmake --build build -j"$jobs" --target zelkor-embed > /dev/null
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw-w64.cmake" \
