@@ -16,7 +16,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -99,17 +98,46 @@ std::string BareName(const std::string& name) { return Trim(name.substr(0, name.
 // alternative included, without versions and architectures.
 std::set<std::string> RelationNames(const std::string& field) {
     std::set<std::string> names;
-    static const std::regex name(R"(([a-z0-9][a-z0-9+.-]*))");
+    const auto first = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    const auto inName = [&](char c) { return first(c) || c == '+' || c == '.' || c == '-'; };
     std::istringstream in(field);
     for (std::string item; std::getline(in, item, ',');) {
         std::istringstream alternatives(item);
         for (std::string alternative; std::getline(alternatives, alternative, '|');) {
-            std::smatch match;
             const std::string trimmed = Trim(alternative);
-            if (std::regex_search(trimmed, match, name) && match.position(0) == 0) names.insert(match[1]);
+            if (trimmed.empty() || !first(trimmed[0])) continue;
+            size_t end = 1;
+            while (end < trimmed.size() && inName(trimmed[end])) ++end;
+            names.insert(trimmed.substr(0, end));
         }
     }
     return names;
+}
+
+// Whether a Maintainer field has the form "Name <user@host>".
+bool IsNameAndAddress(const std::string& field) {
+    const size_t open = field.find('<');
+    if (open == std::string::npos || open < 2 || field[open - 1] != ' ' || field[open - 2] == ' ') return false;
+    if (field.size() < open + 2 || field.back() != '>') return false;
+    if (field.find_first_of("<>", 0) != open) return false;
+    const std::string address = field.substr(open + 1, field.size() - open - 2);
+    const size_t at = address.find('@');
+    return at != std::string::npos && at > 0 && at + 1 < address.size() &&
+           address.find_first_of("@<> ", at + 1) == std::string::npos && address.find_first_of("<> ") == std::string::npos;
+}
+
+// The words of a line, split at white space.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// Whether a word of ldd's output is a load address: "(0x7f...)".
+bool IsLoadAddress(const std::string& word) {
+    if (word.size() < 5 || word.rfind("(0x", 0) != 0 || word.back() != ')') return false;
+    return word.find_first_not_of("0123456789abcdef", 3) == word.size() - 1;
 }
 
 // The packages that own each of `files`, as dpkg records them. With /lib a
@@ -277,8 +305,7 @@ TEST_F(PackageTest, IsNamedForTheProjectVersionAndDescribesTheGame) {
     EXPECT_EQ(package.Field("Architecture"), architecture);
     EXPECT_EQ(package.Field("Section"), "games");
     EXPECT_EQ(package.Field("Priority"), "optional");
-    EXPECT_TRUE(std::regex_match(package.Field("Maintainer"), std::regex(R"([^<>]*\S <[^@<> ]+@[^@<> ]+>)")))
-        << package.Field("Maintainer");
+    EXPECT_TRUE(IsNameAndAddress(package.Field("Maintainer"))) << package.Field("Maintainer");
     EXPECT_GT(std::atol(package.Field("Installed-Size").c_str()), 0) << package.Field("Installed-Size");
     // A summary line, then the long description's lines, each indented.
     const std::vector<std::string> description = Lines(package.Field("Description"));
@@ -366,24 +393,30 @@ TEST_F(PackageTest, DependsNamesThePackagesOfTheLibrariesTheProgramIsLinkedWith)
         ASSERT_EQ(ldd.Status, 0) << ldd.Output;
         std::map<std::string, fs::path> found;  // soname -> where the loader finds it
         std::set<fs::path> linked;
-        static const std::regex resolved(R"(^\s*(\S+) => (/\S+) \(0x[0-9a-f]+\)$)");
-        static const std::regex loader(R"(^\s*(/\S+) \(0x[0-9a-f]+\)$)");
+        // "soname => /path (0x...)" for a library found, "/path (0x...)"
+        // for the dynamic loader.
         for (const std::string& line : Lines(ldd.Output)) {
             EXPECT_EQ(line.find("not found"), std::string::npos) << line;
-            std::smatch match;
-            if (std::regex_match(line, match, resolved)) found[match[1]] = match[2].str();
-            if (std::regex_match(line, match, loader)) linked.insert(match[1].str());
+            const std::vector<std::string> words = Words(line);
+            if (words.size() == 4 && words[1] == "=>" && words[2][0] == '/' && IsLoadAddress(words[3]))
+                found[words[0]] = words[2];
+            if (words.size() == 2 && words[0][0] == '/' && IsLoadAddress(words[1])) linked.insert(words[0]);
         }
         ASSERT_EQ(linked.size(), 1u) << "the dynamic loader:\n" << ldd.Output;
 
         const TRun readelf = RunCommand("readelf -d " + Quote(program.string()) + " 2>&1");
         ASSERT_EQ(readelf.Status, 0) << readelf.Output;
-        static const std::regex neededLine(R"(\(NEEDED\)\s+Shared library: \[(.+)\])");
+        // " 0x0000000000000001 (NEEDED)  Shared library: [libSDL2-2.0.so.0]"
         for (const std::string& line : Lines(readelf.Output)) {
-            std::smatch match;
-            if (!std::regex_search(line, match, neededLine)) continue;
-            EXPECT_TRUE(found.count(match[1])) << match[1] << " is not where ldd finds the libraries";
-            if (found.count(match[1])) linked.insert(found[match[1]]);
+            const std::string tag = "(NEEDED)", before = "Shared library: [";
+            const size_t at = line.find(tag);
+            if (at == std::string::npos) continue;
+            const size_t open = line.find(before, at + tag.size());
+            const size_t close = line.rfind(']');
+            if (open == std::string::npos || close == std::string::npos || close <= open + before.size()) continue;
+            const std::string soname = line.substr(open + before.size(), close - open - before.size());
+            EXPECT_TRUE(found.count(soname)) << soname << " is not where ldd finds the libraries";
+            if (found.count(soname)) linked.insert(found[soname]);
         }
         ASSERT_GE(linked.size(), 3u) << readelf.Output;
         const auto owners = Owners(linked);
