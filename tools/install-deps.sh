@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git ccache
   googletest libgtest-dev
   clang libclang-rt-14-dev
   zlib1g-dev libssl-dev libpng-dev libsdl2-dev libepoxy-dev libexpat1-dev libfreetype-dev
@@ -18,7 +18,7 @@ packages=(
 )
 if [ "${1:-}" = windows ]; then
   packages=(
-    mingw-w64 libz-mingw-w64-dev libz-mingw-w64 cmake ninja-build meson pkg-config perl make patch
+    mingw-w64 libz-mingw-w64-dev libz-mingw-w64 cmake ninja-build meson pkg-config perl make patch ccache
     debian-archive-keyring ca-certificates wine64 xvfb xauth
   )
 fi

@@ -45,6 +45,6 @@ build-tsan/tests/test_audio --gtest_brief=1
 unset TSAN_OPTIONS
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZELKOR_FUZZ=ON -DZELKOR_TESTS=OFF -DZELKOR_WERROR=ON >/dev/null
-cmake --build build-fuzz -j"$(nproc)"
+cmake --build build-fuzz -j"$(nproc)" --target fuzzers
 bash tools/run-fuzzers.sh "${ZELKOR_FUZZ_SECONDS:-20}"
 echo "All tests passed."
