@@ -15,7 +15,7 @@ int DirIndex(int offset) {
     return -1;
 }
 
-EngineGeometry Build() {
+EngineGeometry BuildGeometry() {
     const EngineTables& t = Tables();
     EngineGeometry g;
     for (int d = 0; d < 16; ++d)
@@ -64,7 +64,7 @@ EngineGeometry Build() {
 } // namespace
 
 const EngineGeometry& Geometry() {
-    static const EngineGeometry geometry = Build();
+    static const EngineGeometry geometry = BuildGeometry();
     return geometry;
 }
 

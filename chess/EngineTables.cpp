@@ -8,7 +8,7 @@ namespace zelkor::engine {
 
 namespace {
 
-EngineTables Build() {
+EngineTables BuildTables() {
     EngineTables t;
     t.BorderIndex.fill(-1);
     for (int r = 0; r < 8; ++r)
@@ -95,7 +95,7 @@ EngineTables Build() {
 } // namespace
 
 const EngineTables& Tables() {
-    static const EngineTables tables = Build();
+    static const EngineTables tables = BuildTables();
     return tables;
 }
 

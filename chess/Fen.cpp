@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chess/ChessBoard.h"
+#include "chess/TextError.h"
 
 namespace zelkor {
 
@@ -25,11 +26,6 @@ bool ParseCount(std::string_view field, int& value) {
     if (field.empty() || field.size() > 6) return false;
     const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
     return result.ec == std::errc() && result.ptr == field.data() + field.size() && value >= 0;
-}
-
-bool Fail(std::string& error, std::string message) {
-    error = std::move(message);
-    return false;
 }
 
 } // namespace

@@ -5,17 +5,13 @@
 
 #include "chess/GamePosition.h"
 #include "chess/San.h"
+#include "chess/TextError.h"
 
 namespace zelkor {
 
 namespace {
 
 constexpr std::string_view kSevenTags[] = {"Event", "Site", "Date", "Round", "White", "Black", "Result"};
-
-bool Fail(std::string& error, std::string why) {
-    error = std::move(why);
-    return false;
-}
 
 bool IsResult(std::string_view token) {
     return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*";

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "chess/TextError.h"
+
 namespace zelkor {
 
 using engine::EngineMove;
@@ -19,12 +21,7 @@ int PieceOn(const TGamePosition& position, int square) {
 char FileLetter(int square) { return static_cast<char>('a' + engine::FileOfSq(square)); }
 char RankDigit(int square) { return static_cast<char>('8' - engine::RowOfSq(square)); }
 
-std::string SquareText(int square) { return {FileLetter(square), RankDigit(square)}; }
-
-bool Fail(std::string& error, std::string why) {
-    error = std::move(why);
-    return false;
-}
+std::string SanSquare(int square) { return {FileLetter(square), RankDigit(square)}; }
 
 // What a SAN text says of its move.
 struct SanParts {
@@ -119,7 +116,7 @@ std::string SanOfMove(const TGamePosition& position, EngineMove move) {
             if (other && sameFile) san += RankDigit(m.From);
         }
         if (capture) san += 'x';
-        san += SquareText(m.To);
+        san += SanSquare(m.To);
         if (m.Promote) san += std::string("=") + kPieceLetters[static_cast<size_t>(m.Promote)];
     }
     TGamePosition after(position.Position());

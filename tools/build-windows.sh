@@ -10,21 +10,30 @@
 #  3. dist/zelkor-chess-windows-x64.zip: the programs with their DLLs, the
 #     content, the two themes and a read-me.
 # ZELKOR_WINDOWS_CACHE moves the cache (default ~/.cache/zelkor-chess-windows).
+#
+#   build-windows.sh [all|libraries|programs]
+# "libraries" does step 1 alone, "programs" steps 2 and 3 (after step 1);
+# the test command runs them apart, the libraries beside the Linux build.
 set -euo pipefail
+step="${1:-all}"
+case "$step" in
+  all|libraries|programs) ;;
+  *) echo "usage: build-windows.sh [all|libraries|programs]" >&2; exit 2 ;;
+esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 # Raised whenever the way a library is built changes, so that caches built
 # the old way are not used.
-script_version=1
+script_version=2
 host=x86_64-w64-mingw32
 cache="${ZELKOR_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zelkor-chess-windows}"
 jobs="$(nproc)"
-packages=(libsdl2 libepoxy mpg123 expat libjpeg-turbo libpng1.6 freetype openssl)
+# The longest to build first.
+packages=(openssl libsdl2 freetype mpg123 libjpeg-turbo libepoxy libpng1.6 expat)
 
 # The native build runs a generator of its own during the Windows build.
-bash tools/install-deps.sh
-bash tools/install-deps.sh windows
+bash tools/install-deps.sh all
 started=$SECONDS
 say() { echo "build-windows: $*" >&2; }
 
@@ -43,9 +52,13 @@ EOF
 apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
           -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o Debug::NoLocking=1)
 mkdir -p "$apt_dir/cache/archives/partial"
-say "reading Debian's source lists"
-apt-get "${apt_opts[@]}" -q update > "$apt_dir/update.log" 2>&1 || {
-  cat "$apt_dir/update.log" >&2; echo "error: cannot read Debian's source lists" >&2; exit 1; }
+# Read afresh once a day: a cache that is complete for the newest versions
+# the lists named then needs no network.
+if [ -z "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*' -mmin -1440 2>/dev/null | head -n 1)" ]; then
+  say "reading Debian's source lists"
+  apt-get "${apt_opts[@]}" -q update > "$apt_dir/update.log" 2>&1 || {
+    cat "$apt_dir/update.log" >&2; echo "error: cannot read Debian's source lists" >&2; exit 1; }
+fi
 
 # The version apt-get source would fetch: the .dsc of the newest one.
 source_version() {
@@ -124,14 +137,18 @@ export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig:/usr/$host/lib/pkgconfig"
 export PKG_CONFIG_PATH=""
 
 build_library() {
-  local p="$1" src
+  local p="$1" src t0=$SECONDS
   # A library built by an earlier run that stopped short is kept.
   [ -f "$prefix/.built-$p" ] && return
   src="$(fetch_source "$p" | tail -n 1)"
   say "$p: building"
   case "$p" in
     libsdl2)
-      cmake_lib "$src" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL_TESTS=OFF ;;
+      # The game uses SDL's video, events, audio and timers; the game
+      # controllers, haptics, sensors and 2D renderers are left out.
+      cmake_lib "$src" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+        -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
+        -DSDL_POWER=OFF -DSDL_VULKAN=OFF -DSDL_DIRECTX=OFF -DSDL_RENDER_D3D=OFF ;;
     libepoxy)
       meson setup "$src/_build" "$src" --cross-file "$root/tools/windows/meson-cross.ini" \
         --prefix "$prefix" --libdir lib --buildtype release -Ddefault_library=shared \
@@ -160,11 +177,17 @@ build_library() {
       cmake_lib "$src" -DBUILD_SHARED_LIBS=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
         -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON ;;
     openssl)
-      # Only libcrypto, of which the game uses MD5.
+      # Only libcrypto, of which the programs use MD5 and random bytes:
+      # the other digests and ciphers, the public-key systems and the
+      # protocols are left out.
       (cd "$src" && ./Configure mingw64 --cross-compile-prefix="$host-" --prefix="$prefix" --libdir=lib \
         shared no-tests no-engine no-module no-legacy no-async no-ssl3 no-comp \
+        no-aria no-bf no-blake2 no-camellia no-cast no-chacha no-cmac no-cms no-ct no-des no-dh no-dsa \
+        no-ec no-gost no-idea no-md4 no-mdc2 no-ocb no-ocsp no-poly1305 no-rc2 no-rc4 no-rmd160 \
+        no-scrypt no-seed no-siphash no-siv no-sm2 no-sm3 no-sm4 no-srp no-srtp no-ts no-whirlpool \
+        no-cmp no-rfc3779 no-sock no-dgram no-ssl no-tls no-dtls \
         CC=gcc-posix > _configure.log 2>&1 &&
-        make -j"$jobs" build_generated > _build.log 2>&1 && make -j"$jobs" libcrypto.a libcrypto-3-x64.dll >> _build.log 2>&1 &&
+        make -j"$jobs" build_generated > _build.log 2>&1 && make -j"$jobs" libcrypto-3-x64.dll >> _build.log 2>&1 &&
         make -j"$jobs" libcrypto.pc >> _build.log 2>&1 &&
         mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$prefix/bin" &&
         cp -r include/openssl "$prefix/include/" && cp libcrypto.dll.a "$prefix/lib/" &&
@@ -173,17 +196,36 @@ build_library() {
   esac
   rm -rf "$src"
   touch "$prefix/.built-$p"
+  say "$p: built in $((SECONDS - t0)) s"
 }
 
 if [ -f "$prefix/.complete" ]; then
   say "libraries: cached in $prefix ($(tr '\n' ' ' < "$prefix/.complete"))"
 else
-  mkdir -p "$prefix"
-  for p in "${packages[@]}"; do build_library "$p"; done
+  mkdir -p "$prefix" "$cache/logs"
+  # Two libraries at a time, the longest first: a configure step runs on
+  # one core, and the other library's build takes the rest.
+  for p in "${packages[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge 2 ]; do wait -n || true; done
+    (build_library "$p" > "$cache/logs/$p.log" 2>&1) &
+  done
+  wait || true
+  failed=0
+  for p in "${packages[@]}"; do
+    if [ -f "$prefix/.built-$p" ]; then
+      grep -h "built in" "$cache/logs/$p.log" >&2 || true
+    else
+      echo "error: $p could not be built:" >&2
+      cat "$cache/logs/$p.log" >&2
+      failed=1
+    fi
+  done
+  [ "$failed" -eq 0 ] || exit 1
   cat "$cache"/src/*/used > "$prefix/.complete"
   say "libraries: built in $((SECONDS - started)) s"
 fi
 lib_seconds=$((SECONDS - started))
+[ "$step" != libraries ] || exit 0
 
 # --- the game, zelkor-uci and the unit tests --------------------------------
 # -O2 as the Linux build has it (GCC 12 warns falsely of overlapping copies

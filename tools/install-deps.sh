@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when any is missing;
-# with "windows", those of the Windows cross-build and its tests under Wine.
+# with "windows", those of the Windows cross-build and its tests under Wine;
+# with "all", both in one go.
 # Non-interactive; needs root (or sudo) only when something must be installed.
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git ccache
+  build-essential cmake ninja-build pkg-config git ccache
   googletest libgtest-dev
   clang libclang-rt-14-dev
   zlib1g-dev libssl-dev libpng-dev libsdl2-dev libepoxy-dev libexpat1-dev libfreetype-dev
@@ -16,12 +17,16 @@ packages=(
   python3
   dpkg-dev file
 )
-if [ "${1:-}" = windows ]; then
-  packages=(
-    mingw-w64 libz-mingw-w64-dev libz-mingw-w64 cmake ninja-build meson pkg-config perl make patch ccache
-    debian-archive-keyring ca-certificates wine64 xvfb xauth
-  )
-fi
+windows=(
+  mingw-w64 libz-mingw-w64-dev libz-mingw-w64 cmake ninja-build meson pkg-config perl make patch ccache
+  debian-archive-keyring ca-certificates wine64 xvfb xauth
+)
+case "${1:-}" in
+  "") ;;
+  windows) packages=("${windows[@]}") ;;
+  all) packages+=("${windows[@]}") ;;
+  *) echo "usage: install-deps.sh [windows|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,48 +3,98 @@
 # tests (with the benchmark's expected moves and node counts) and the
 # Windows build's tests under Wine, the same again under AddressSanitizer
 # and UBSan, the threaded tests under ThreadSanitizer, then each fuzz
-# target briefly over its corpus.
+# target briefly over its corpus. Ends with a table of its stages and the
+# wall time of each (tools/stages.sh).
+#
+# Two cores are kept busy where stages allow it: the Windows libraries
+# build beside the Linux build (their configure steps use one core), and
+# the Windows tests under Wine run beside the sanitizer build. The tests
+# themselves run side by side, each display test on a display of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
-# The Windows build first (its libraries are built once per machine), so
-# that the native end-to-end tests play its game under Wine too.
-bash tools/build-windows.sh
-cmake -S . -B build -DZELKOR_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
-bash tools/build.sh
-# Drawing tests read back from the real OpenGL device: a virtual display
-# (Xvfb, Mesa's software renderer) stands in for a screen.
-(cd build && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$(nproc)")
+. tools/stages.sh
+
+jobs="$(nproc)"
+# Tests wait on windows, engines and Wine much of the time: twice as many
+# at once as there are cores.
+test_jobs=$((jobs * 2))
+
+# A shared virtual display (Xvfb, Mesa's software renderer) for what needs
+# one and has none of its own (tests labelled "display" start their own).
+on_display() { xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; }
+
+# Configures a build folder (Ninja, unless it was made otherwise).
+configure() { # folder, then CMake options
+  local dir="$1"
+  shift
+  if [ -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir" "$@" > /dev/null
+  else
+    cmake -S . -B "$dir" -G Ninja "$@" > /dev/null
+  fi
+}
+
+linux_build() {
+  configure build -DZELKOR_WERROR=ON -DZELKOR_WINDOWS_BUILD="$PWD/build-windows"
+  cmake --build build -j"$jobs"
+}
+
+linux_tests() {
+  (cd build && on_display ctest --output-on-failure -j"$test_jobs")
+}
+
 # The Windows build's own tests (the rules, the engine, the archive, the
 # platform layer, the UCI program) under Wine.
-(cd build-windows && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$(nproc)")
+windows_tests() {
+  (cd build-windows && on_display ctest --output-on-failure -j"$jobs")
+}
 
 # Everything again under AddressSanitizer and UBSan, but the long
-# regeneration and benchmark checks. Leaks are checked too, except in the
-# tests that drive the graphics driver, whose own allocations outlive them.
-cmake -S . -B build-asan -DZELKOR_SANITIZE=address,undefined -DZELKOR_WERROR=ON >/dev/null
-cmake --build build-asan -j"$(nproc)"
-export UBSAN_OPTIONS="print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp"
-(cd build-asan && ASAN_OPTIONS="detect_leaks=1" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  ctest --output-on-failure -j"$(nproc)" -LE "display|heavy")
-(cd build-asan && ASAN_OPTIONS="detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  ctest --output-on-failure -j"$(nproc)" -L display -LE heavy)
-unset UBSAN_OPTIONS LSAN_OPTIONS
+# regeneration and benchmark checks (labelled "heavy"), whose programs the
+# sanitizer build leaves out. Leaks are checked too, except in the tests
+# that drive the graphics driver, whose own allocations outlive them (the
+# build sets that for the tests labelled "display").
+asan_build() {
+  configure build-asan -DZELKOR_SANITIZE=address,undefined -DZELKOR_WERROR=ON
+  cmake --build build-asan -j"$jobs"
+}
+asan_tests() {
+  export UBSAN_OPTIONS="print_stacktrace=1"
+  export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp"
+  (cd build-asan && on_display ctest --output-on-failure -j"$test_jobs" -LE heavy)
+}
 
 # The threads again under ThreadSanitizer: the worker hand-off, the
 # platform's thread, queue and timers, the UCI session's searcher, and the
 # audio mixer's thread against the music worker and the main thread.
-cmake -S . -B build-tsan -DZELKOR_SANITIZE=thread -DZELKOR_WERROR=ON >/dev/null
-cmake --build build-tsan -j"$(nproc)" --target test_platform test_chess test_uci test_audio
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
-build-tsan/tests/test_platform --gtest_brief=1
-build-tsan/tests/test_chess --gtest_brief=1 --gtest_filter='EngineHandOff*:EngineIdle*:CustomEngine*'
-build-tsan/tests/test_uci --gtest_brief=1
-build-tsan/tests/test_audio --gtest_brief=1
-unset TSAN_OPTIONS
+tsan() {
+  configure build-tsan -DZELKOR_SANITIZE=thread -DZELKOR_WERROR=ON
+  cmake --build build-tsan -j"$jobs" --target test_platform test_chess test_uci test_audio
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+  build-tsan/tests/test_platform --gtest_brief=1
+  build-tsan/tests/test_chess --gtest_brief=1 --gtest_filter='EngineHandOff*:EngineIdle*:CustomEngine*'
+  build-tsan/tests/test_uci --gtest_brief=1
+  build-tsan/tests/test_audio --gtest_brief=1
+}
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZELKOR_FUZZ=ON -DZELKOR_TESTS=OFF -DZELKOR_WERROR=ON >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzzers
-bash tools/run-fuzzers.sh "${ZELKOR_FUZZ_SECONDS:-20}"
+fuzz_build() {
+  CC=clang CXX=clang++ configure build-fuzz -DZELKOR_FUZZ=ON -DZELKOR_TESTS=OFF -DZELKOR_WERROR=ON
+  cmake --build build-fuzz -j"$jobs" --target fuzzers
+}
+
+stage "install the packages" bash tools/install-deps.sh all
+# The Windows libraries are built once per machine (tools/build-windows.sh).
+stage_begin "Windows libraries (beside the Linux build)" bash tools/build-windows.sh libraries
+stage "Linux build" linux_build
+stage_end "Windows libraries (beside the Linux build)"
+stage "Windows build and zip" bash tools/build-windows.sh programs
+# The Linux tests play the Windows game under Wine too.
+stage "Linux tests" linux_tests
+stage_begin "Windows tests under Wine (beside the sanitizer build)" windows_tests
+stage "AddressSanitizer and UBSan build" asan_build
+stage_end "Windows tests under Wine (beside the sanitizer build)"
+stage "AddressSanitizer and UBSan tests" asan_tests
+stage "ThreadSanitizer build and tests" tsan
+stage "fuzz build" fuzz_build
+stage "fuzz runs" bash tools/run-fuzzers.sh "${ZELKOR_FUZZ_SECONDS:-20}"
 echo "All tests passed."

@@ -8,6 +8,7 @@
 #include "chess/ChessBoard.h"
 #include "chess/ChessEngine.h"
 #include "chess/Fen.h"
+#include "chess/MoveText.h"
 
 namespace zelkor::testing_support {
 
@@ -22,12 +23,6 @@ inline void LoadEngine(TChessEngine& engine, const std::string& fen) {
     TChessBoard board;
     LoadBoard(board, fen);
     engine.LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
-}
-
-inline std::string MoveText(engine::EngineMove m) {
-    std::string s = SquareName(static_cast<Square>(m.From + 1)) + SquareName(static_cast<Square>(m.To + 1));
-    if (m.Flags & engine::mfPromotion) s += "?nbrq"[m.Promote];
-    return s;
 }
 
 inline const char* const kKiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";

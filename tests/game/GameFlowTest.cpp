@@ -20,8 +20,6 @@ using namespace zelkor::testing_support;
 
 namespace {
 
-int N(std::string_view name) { return SquareIndex(SquareFromName(name)); }
-
 class GameFlowTest : public ::testing::Test, protected TGameParts {
 protected:
     void SetUp() override {

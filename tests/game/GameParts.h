@@ -3,12 +3,18 @@
 // them, as the game wires them, with the default options. The engine is
 // stopped before they go.
 
+#include <string_view>
+
 #include "chess/ChessBoard.h"
+#include "chess/Square.h"
 #include "game/logic/GameFlow.h"
 #include "game/logic/Records.h"
 #include "platform/WindowTimer.h"
 
 namespace zelkor::game {
+
+// A square's number on the board ("e2" is 53).
+inline int N(std::string_view name) { return SquareIndex(SquareFromName(name)); }
 
 struct TGameParts {
     TGameParts() { SetDefaultOptions(s); }

@@ -131,19 +131,19 @@ bool WriteContent(const std::string& dir, std::string& error) {
         return false;
     }
 
-    struct Picture {
+    struct ContentPicture {
         const char* name;
         TPixelSheet sheet;
         std::string options;
     };
-    std::vector<Picture> pictures;
+    std::vector<ContentPicture> pictures;
     pictures.push_back({"ground", Grounds(pieces, fonts), "format=X8R8G8B8 pattern=1024x768 texture=1024x768"});
     pictures.push_back({"classic", ClassicBoards(fonts), "format=X8R8G8B8 pattern=800x800 texture=800x800"});
     pictures.push_back({"button", Buttons(pieces), "pattern=44x44"});
     pictures.push_back({"timer", ClockPanels(pieces), "pattern=" + std::to_string(kClockW) + "x" + std::to_string(kClockH)});
     pictures.push_back({"cursor", Cursor(), ""});
     pictures.push_back({"window_1", WindowFrame(fonts), ""});
-    for (const Picture& p : pictures)
+    for (const ContentPicture& p : pictures)
         if (!WritePng(dir + "/art/" + p.name + ".png", p.sheet, error)) return false;
     const TPixelSheet splash = Splash(pieces, fonts);
     if (!WriteJpeg(dir + "/splash.jpg", splash, 92, error)) return false;
@@ -192,7 +192,7 @@ bool WriteContent(const std::string& dir, std::string& error) {
     std::ofstream def(dir + "/zelkor.def");
     def << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- The game's resources: every image and font of zelkor.dat. -->\n"
         << "<resources>\n  <group name=\"Content\">\n";
-    for (const Picture& p : pictures) {
+    for (const ContentPicture& p : pictures) {
         manifest << p.name << " image yes art/" << p.name << ".png " << p.options << "\n";
         const bool opaque = p.options.find("X8R8G8B8") != std::string::npos;
         def << "    <image name=\"" << p.name << "\" source=\"zelkor.dat\" key=\"" << p.name << "\" quality=\"high\" alphalevel=\""

@@ -9,11 +9,11 @@ namespace zelkor::art {
 
 namespace {
 
-struct Rgba {
+struct PixelRgba {
     double r, g, b, a;
 };
 
-Rgba Unpack(uint32_t v) {
+PixelRgba Unpack(uint32_t v) {
     return {double((v >> 16) & 0xFF), double((v >> 8) & 0xFF), double(v & 0xFF), double(v >> 24) / 255.0};
 }
 
@@ -23,7 +23,7 @@ uint32_t Pack(double r, double g, double b, double a) {
 }
 
 void BlendOver(uint32_t& dst, double r, double g, double b, double a) {
-    const Rgba d = Unpack(dst);
+    const PixelRgba d = Unpack(dst);
     const double outA = a + d.a * (1 - a);
     if (outA <= 0) return;
     dst = Pack((r * a + d.r * d.a * (1 - a)) / outA, (g * a + d.g * d.a * (1 - a)) / outA,
@@ -40,7 +40,7 @@ void Fill(TPixelSheet& dst, int x, int y, int w, int h, uint32_t argb) {
 void FillQuad(TPixelSheet& dst, const double c[4][2], uint32_t argb) {
     double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
     for (int i = 0; i < 4; ++i) x0 = std::min(x0, c[i][0]), x1 = std::max(x1, c[i][0]), y0 = std::min(y0, c[i][1]), y1 = std::max(y1, c[i][1]);
-    const Rgba col = Unpack(argb);
+    const PixelRgba col = Unpack(argb);
     for (int y = std::max(0, int(y0) - 1); y <= std::min(dst.Height - 1, int(y1) + 1); ++y)
         for (int x = std::max(0, int(x0) - 1); x <= std::min(dst.Width - 1, int(x1) + 1); ++x) {
             // 4 x 4 samples for smooth edges.
@@ -83,7 +83,7 @@ void Blit(TPixelSheet& dst, const TPixelSheet& src, int sx, int sy, int sw, int 
                 for (double u = u0; u < u0 + step; u += 1.0) {
                     const int x = int(u), y = int(v);
                     const double fx = u - x, fy = v - y;
-                    const Rgba t00 = texel(x, y), t10 = texel(x + 1, y), t01 = texel(x, y + 1), t11 = texel(x + 1, y + 1);
+                    const PixelRgba t00 = texel(x, y), t10 = texel(x + 1, y), t01 = texel(x, y + 1), t11 = texel(x + 1, y + 1);
                     const double w00 = (1 - fx) * (1 - fy) * t00.a, w10 = fx * (1 - fy) * t10.a, w01 = (1 - fx) * fy * t01.a,
                                  w11 = fx * fy * t11.a;
                     r += t00.r * w00 + t10.r * w10 + t01.r * w01 + t11.r * w11;
