@@ -7,13 +7,16 @@
 #
 # COMMAND may be a function of the caller; it runs in a subshell with
 # `set -e`. The first stage that fails ends the command with its status.
-# Whenever the command ends, passed or failed, a table of the stages and
-# their wall times is printed, so that a slower stage shows in every log.
+# Whenever the command ends, passed or failed, a table of the stages, their
+# wall times and the processor time their processes used is printed, so
+# that a slower stage shows in every log, and whether it waited or worked.
 
 stages_started=$(date +%s)
 stages_dir="$(mktemp -d)"
+cpu_now=0
 stage_names=()
 stage_seconds=()
+stage_cpu=()
 stage_results=()
 declare -A stage_pids=()
 
@@ -22,37 +25,56 @@ stages_table() {
   # Stages still running beside are stopped with the command.
   for name in "${!stage_pids[@]}"; do
     kill -- "-${stage_pids[$name]}" 2>/dev/null || kill "${stage_pids[$name]}" 2>/dev/null || true
-    stage_names+=("$name"); stage_seconds+=("-"); stage_results+=("stopped")
+    stage_names+=("$name"); stage_seconds+=("-"); stage_cpu+=("-"); stage_results+=("stopped")
   done
   total=$(( $(date +%s) - stages_started ))
+  children_cpu
   echo
   echo "Stages (wall time):"
-  printf '  %-58s %8s  %s\n' "stage" "seconds" "result"
+  printf '  %-58s %8s %8s  %s\n' "stage" "wall s" "cpu s" "result"
   for i in "${!stage_names[@]}"; do
-    printf '  %-58s %8s  %s\n' "${stage_names[$i]}" "${stage_seconds[$i]}" "${stage_results[$i]}"
+    printf '  %-58s %8s %8s  %s\n' "${stage_names[$i]}" "${stage_seconds[$i]}" "${stage_cpu[$i]}" "${stage_results[$i]}"
   done
-  printf '  %-58s %8s  %s\n' "whole command" "$total" "$([ "$status" -eq 0 ] && echo passed || echo "failed ($status)")"
+  printf '  %-58s %8s %8s  %s\n' "whole command" "$total" "$cpu_now" \
+    "$([ "$status" -eq 0 ] && echo passed || echo "failed ($status)")"
   rm -rf "$stages_dir"
   return "$status"
 }
 trap stages_table EXIT
 
-stage_record() { # name, seconds, status
+# Sets cpu_now to the processor time (user and system, whole seconds) of
+# this shell's finished child processes so far, from the shell's own
+# accounting. Not called in a pipe or a substitution: a forked shell has
+# no children of its own.
+children_cpu() {
+  local user sys
+  times > "$stages_dir/times"
+  { read -r _; read -r user sys; } < "$stages_dir/times"
+  awk -v u="$user" -v s="$sys" 'function sec(t,  m) { m = t; sub(/m.*/, "", m); sub(/^[0-9]+m/, "", t); sub(/s$/, "", t); return m * 60 + t }
+    BEGIN { printf "%d\n", sec(u) + sec(s) }' > "$stages_dir/cpu"
+  read -r cpu_now < "$stages_dir/cpu"
+}
+
+stage_record() { # name, seconds, processor seconds, status
   stage_names+=("$1")
   stage_seconds+=("$2")
-  if [ "$3" -eq 0 ]; then stage_results+=("passed"); else stage_results+=("failed ($3)"); fi
+  stage_cpu+=("$3")
+  if [ "$4" -eq 0 ]; then stage_results+=("passed"); else stage_results+=("failed ($4)"); fi
 }
 
 stage() {
-  local name="$1" started status
+  local name="$1" started cpu status
   shift
   echo "=== $name"
   started=$(date +%s)
+  children_cpu
+  cpu=$cpu_now
   set +e
   ( set -e; "$@" )
   status=$?
   set -e
-  stage_record "$name" "$(( $(date +%s) - started ))" "$status"
+  children_cpu
+  stage_record "$name" "$(( $(date +%s) - started ))" "$(( cpu_now - cpu ))" "$status"
   if [ "$status" -ne 0 ]; then
     echo "=== $name: failed with status $status" >&2
     exit "$status"
@@ -70,10 +92,13 @@ stage_begin() {
   set -m
   (
     started=$(date +%s)
+    children_cpu
+    cpu=$cpu_now
     set +e
     ( set -e; "$@" ) > "$stages_dir/$slug.log" 2>&1 < /dev/null
     status=$?
-    echo "$(( $(date +%s) - started )) $status" > "$stages_dir/$slug.done"
+    children_cpu
+    echo "$(( $(date +%s) - started )) $(( cpu_now - cpu )) $status" > "$stages_dir/$slug.done"
     exit "$status"
   ) &
   stage_pids[$name]=$!
@@ -81,14 +106,14 @@ stage_begin() {
 }
 
 stage_end() {
-  local name="$1" slug seconds status
+  local name="$1" slug seconds cpu status
   slug="$(stage_slug "$name")"
   wait "${stage_pids[$name]}" || true
   unset "stage_pids[$name]"
-  read -r seconds status < "$stages_dir/$slug.done" || { seconds="-"; status=1; }
+  read -r seconds cpu status < "$stages_dir/$slug.done" || { seconds="-"; cpu="-"; status=1; }
   echo "=== $name: its output"
   cat "$stages_dir/$slug.log"
-  stage_record "$name" "$seconds" "$status"
+  stage_record "$name" "$seconds" "$cpu" "$status"
   if [ "$status" -ne 0 ]; then
     echo "=== $name: failed with status $status" >&2
     exit "$status"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "chess/ChessEngine.h"
 #include "tools/ladder/Conversion.h"
@@ -16,24 +17,34 @@ using namespace zelkor::ladder;
 namespace {
 
 // The chosen starts and eight random ones of each material.
-std::vector<TConversionStart> Starts() {
-    std::vector<TConversionStart> starts = ConversionStarts();
-    for (TConversionStart& start : RandomConversionStarts(8, 11)) starts.push_back(std::move(start));
+const std::vector<TConversionStart>& Starts() {
+    static const std::vector<TConversionStart> starts = [] {
+        std::vector<TConversionStart> all = ConversionStarts();
+        for (TConversionStart& start : RandomConversionStarts(8, 11)) all.push_back(std::move(start));
+        return all;
+    }();
     return starts;
 }
 
 } // namespace
 
-class BareKingTest : public ::testing::TestWithParam<Level> {};
+// A case for each level from each start, so that the long searches of the
+// stronger levels run side by side.
+class BareKingTest : public ::testing::TestWithParam<std::tuple<Level, size_t>> {};
 
-TEST_P(BareKingTest, IsMatedFromEveryStartWithFullRules) {
-    for (const TConversionStart& start : Starts())
-        EXPECT_TRUE(PliesToMate(start, GetParam(), true)) << LevelInfo(GetParam()).Name << " from " << start.Fen;
+TEST_P(BareKingTest, IsMatedWithFullRules) {
+    const auto [level, index] = GetParam();
+    const TConversionStart& start = Starts().at(index);
+    EXPECT_TRUE(PliesToMate(start, level, true)) << LevelInfo(level).Name << " from " << start.Fen;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BareKingTest,
-                         ::testing::Values(Level::Novice, Level::Easy, Level::Medium, Level::Hard),
-                         [](const auto& test) { return std::string(LevelInfo(test.param).Name); });
+                         ::testing::Combine(::testing::Values(Level::Novice, Level::Easy, Level::Medium, Level::Hard),
+                                            ::testing::Range(size_t(0), Starts().size())),
+                         [](const auto& test) {
+                             return std::string(LevelInfo(std::get<0>(test.param)).Name) + "_from_start_" +
+                                    std::to_string(std::get<1>(test.param));
+                         });
 
 // What full rules mend: without them Easy mates from only some of the starts.
 TEST(BareKing, ThePlainEngineFailsSomeStarts) {
