@@ -136,6 +136,28 @@ cmake_lib() { # source folder, then CMake options
 export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig:/usr/$host/lib/pkgconfig"
 export PKG_CONFIG_PATH=""
 
+# libcrypto's pkg-config file, as OpenSSL's own makes it (its make target
+# would first build the static libcrypto and libssl, twice the work).
+openssl_pc() {
+  local major minor patch
+  major="$(sed -n 's/^MAJOR=//p' VERSION.dat)"
+  minor="$(sed -n 's/^MINOR=//p' VERSION.dat)"
+  patch="$(sed -n 's/^PATCH=//p' VERSION.dat)"
+  cat <<EOF
+prefix=$prefix
+exec_prefix=\${prefix}
+libdir=\${exec_prefix}/lib
+includedir=\${prefix}/include
+
+Name: OpenSSL-libcrypto
+Description: OpenSSL cryptography library
+Version: $major.$minor.$patch
+Libs: -L\${libdir} -lcrypto
+Libs.private: -lws2_32 -lgdi32 -lcrypt32
+Cflags: -I\${includedir}
+EOF
+}
+
 build_library() {
   local p="$1" src t0=$SECONDS
   # A library built by an earlier run that stopped short is kept.
@@ -188,10 +210,9 @@ build_library() {
         no-cmp no-rfc3779 no-sock no-dgram no-ssl no-tls no-dtls \
         CC=gcc-posix > _configure.log 2>&1 &&
         make -j"$jobs" build_generated > _build.log 2>&1 && make -j"$jobs" libcrypto-3-x64.dll >> _build.log 2>&1 &&
-        make -j"$jobs" libcrypto.pc >> _build.log 2>&1 &&
         mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$prefix/bin" &&
         cp -r include/openssl "$prefix/include/" && cp libcrypto.dll.a "$prefix/lib/" &&
-        cp libcrypto-3-x64.dll "$prefix/bin/" && cp libcrypto.pc "$prefix/lib/pkgconfig/") || {
+        cp libcrypto-3-x64.dll "$prefix/bin/" && openssl_pc > "$prefix/lib/pkgconfig/libcrypto.pc") || {
         tail -n 30 "$src/_configure.log" "$src/_build.log" >&2 2>/dev/null; return 1; } ;;
   esac
   rm -rf "$src"

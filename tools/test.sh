@@ -8,8 +8,9 @@
 #
 # Two cores are kept busy where stages allow it: the Windows libraries
 # build beside the Linux build (their configure steps use one core), and
-# the Windows tests under Wine run beside the sanitizer build. The tests
-# themselves run side by side, each display test on a display of its own.
+# the Windows tests under Wine, which mostly wait, run beside the sanitizer
+# stages. The tests themselves run side by side, each display test on a
+# display of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/stages.sh
@@ -90,10 +91,12 @@ stage_end "Windows libraries (beside the Linux build)"
 stage "Windows build and zip" bash tools/build-windows.sh programs
 # The Linux tests play the Windows game under Wine too.
 stage "Linux tests" linux_tests
-stage_begin "Windows tests under Wine (beside the sanitizer build)" windows_tests
+# Wine's tests mostly wait (on Wine starting its programs): they run beside
+# the sanitizer build and tests, which keep both cores busy.
+stage_begin "Windows tests under Wine (beside the sanitizer stages)" windows_tests
 stage "AddressSanitizer and UBSan build" asan_build
-stage_end "Windows tests under Wine (beside the sanitizer build)"
 stage "AddressSanitizer and UBSan tests" asan_tests
+stage_end "Windows tests under Wine (beside the sanitizer stages)"
 stage "ThreadSanitizer build and tests" tsan
 stage "fuzz build" fuzz_build
 stage "fuzz runs" bash tools/run-fuzzers.sh "${ZELKOR_FUZZ_SECONDS:-20}"
