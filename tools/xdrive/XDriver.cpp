@@ -105,7 +105,20 @@ bool TXDriver::Refresh(TWindowInfo& window) {
 
 void TXDriver::MoveTo(const TWindowInfo& window, int x, int y) {
     if (!Ok()) return;
-    XTestFakeMotionEvent(display_, -1, window.X + x, window.Y + y, CurrentTime);
+    // Where the window is now: a program may place its window again after
+    // it was found (a busy machine shows it late enough to matter), and a
+    // pointer sent to the old place would miss it.
+    int rootX = window.X + x, rootY = window.Y + y;
+    Window child = 0;
+    XWindowAttributes attributes;
+    if (window.Id != 0 && XGetWindowAttributes(display_, window.Id, &attributes)) {
+        int atX = 0, atY = 0;
+        if (XTranslateCoordinates(display_, window.Id, DefaultRootWindow(display_), x, y, &atX, &atY, &child)) {
+            rootX = atX;
+            rootY = atY;
+        }
+    }
+    XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
     XSync(display_, False);
 }
 
