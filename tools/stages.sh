@@ -46,13 +46,15 @@ trap stages_table EXIT
 # this shell's finished child processes so far, from the shell's own
 # accounting. Not called in a pipe or a substitution: a forked shell has
 # no children of its own.
+# Its files are the calling shell's own (a stage beside runs in a shell of
+# its own at the same time).
 children_cpu() {
-  local user sys
-  times > "$stages_dir/times"
-  { read -r _; read -r user sys; } < "$stages_dir/times"
+  local user sys file="$stages_dir/cpu.$BASHPID"
+  times > "$file.times"
+  { read -r _; read -r user sys; } < "$file.times"
   awk -v u="$user" -v s="$sys" 'function sec(t,  m) { m = t; sub(/m.*/, "", m); sub(/^[0-9]+m/, "", t); sub(/s$/, "", t); return m * 60 + t }
-    BEGIN { printf "%d\n", sec(u) + sec(s) }' > "$stages_dir/cpu"
-  read -r cpu_now < "$stages_dir/cpu"
+    BEGIN { printf "%d\n", sec(u) + sec(s) }' > "$file"
+  read -r cpu_now < "$file"
 }
 
 stage_record() { # name, seconds, processor seconds, status
