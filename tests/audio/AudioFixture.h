@@ -14,6 +14,7 @@
 
 #include "audio/AudioInput.h"
 #include "platform/Application.h"
+#include "tests/support/BuildPaths.h"
 
 namespace zelkor::testing_support {
 

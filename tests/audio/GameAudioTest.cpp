@@ -12,6 +12,7 @@
 #include "audio/WaveFile.h"
 #include "game/embedded/EmbeddedFiles.h"
 #include "tests/audio/AudioFixture.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace zelkor;
 using namespace zelkor::testing_support;

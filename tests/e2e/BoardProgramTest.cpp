@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "tests/e2e/GameFixture.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace zelkor;
 using namespace zelkor::testing_support;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/BuildPaths.h"
 #include "tools/xdrive/GameProcess.h"
 #include "tools/xdrive/XDriver.h"
 #include "tools/pack/Png.h"

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/e2e/GameFixture.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace zelkor;
 using namespace zelkor::testing_support;

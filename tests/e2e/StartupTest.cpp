@@ -17,6 +17,7 @@
 
 #include "tests/e2e/GameFixture.h"
 #include "tests/e2e/OwnDisplay.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace zelkor;
 using namespace zelkor::testing_support;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/PlayFixture.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace zelkor;
 using namespace zelkor::testing_support;

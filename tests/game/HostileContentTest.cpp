@@ -17,6 +17,7 @@
 #include "game/Graph.h"
 #include "game/WindowsView.h"
 #include "tests/gfx/DrawingFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tools/pack/ArchiveWriter.h"
 
 using namespace zelkor;

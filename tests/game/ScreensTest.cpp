@@ -16,6 +16,7 @@
 #include "game/WindowsView.h"
 #include "tests/game/GameParts.h"
 #include "tests/gfx/GameContentFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tools/pack/Png.h"
 
 using namespace zelkor;

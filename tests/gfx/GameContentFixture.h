@@ -9,6 +9,7 @@
 #include "assets/AssetDb.h"
 #include "render/GfxLoader.h"
 #include "tests/gfx/DrawingFixture.h"
+#include "tests/support/BuildPaths.h"
 
 namespace zelkor::testing_support {
 

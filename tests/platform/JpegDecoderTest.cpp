@@ -9,6 +9,7 @@
 
 #include "game/embedded/EmbeddedFiles.h"
 #include "platform/sdl/JpegDecoder.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace zelkor;
 

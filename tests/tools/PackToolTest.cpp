@@ -20,6 +20,7 @@
 #include "assets/AssetDb.h"
 #include "assets/ImageRecord.h"
 #include "tests/assets/ArchiveFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tools/pack/Png.h"
 
 using namespace zelkor;

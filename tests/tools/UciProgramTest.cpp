@@ -23,6 +23,7 @@
 
 #include "chess/ChessBoard.h"
 #include "chess/Fen.h"
+#include "tests/support/BuildPaths.h"
 
 extern char** environ;
 
