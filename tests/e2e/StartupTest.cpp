@@ -151,15 +151,18 @@ public:
 // falls back to a driver that shows nothing. The test holds no connection
 // of its own across that moment. (A program that left the display there
 // failed now and then, most often on a busy machine, where its new
-// connection came while the server was starting afresh.)
-TEST_F(StartupTest, FiftyStartsOnADisplayThatStartsAfreshFindTheDisplayEveryTime) {
+// connection came while the server was starting afresh.) Fifty starts in
+// all, ten on each of five displays, so that they can run side by side.
+class FiftyStartsTest : public StartupTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FiftyStartsTest, OnADisplayThatStartsAfreshFindTheDisplayEveryTime) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a check of the display connection, not of memory; the plain build runs it";
 #endif
     TResettingDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "no Xvfb";
     CopyContent();
-    for (int run = 1; run <= 50; ++run) {
+    for (int run = 10 * GetParam() + 1; run <= 10 * GetParam() + 10; ++run) {
         SCOPED_TRACE("start " + std::to_string(run));
         TGameProcess game(ZELKOR_GAME, folder.string(), {{"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", display.Name()}});
         ASSERT_TRUE(game.Started());
@@ -170,6 +173,9 @@ TEST_F(StartupTest, FiftyStartsOnADisplayThatStartsAfreshFindTheDisplayEveryTime
         if (HasFailure()) break;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, FiftyStartsTest, ::testing::Range(0, 5),
+                         [](const auto& param) { return "from_" + std::to_string(10 * param.param + 1); });
 
 // A named pipe where the game expects its description, its archive or a
 // theme: the game never waits on it. It is named on standard error; without
