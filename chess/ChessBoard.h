@@ -32,6 +32,9 @@ using TCaptureEvent = std::function<void(TObject* Sender, Square oldSq, Square n
 using TPromotionEvent = std::function<void(TObject* Sender, Square oldSq, Square newSq, char& NewPiece)>;
 using TOneSquareEvent = std::function<void(TObject* Sender, Square sq)>;
 using TThinkEvent = std::function<void(TObject* Sender, Square& oldSq, Square& newSq)>;
+// A move found for the player: its squares and, for a pawn that promotes,
+// the piece's letter in lower case ('q', 'r', 'b', 'n'), else a blank.
+using THintEvent = std::function<void(TObject* Sender, Square oldSq, Square newSq, char Promotion)>;
 
 // The 64 square characters indexed by Square; cell 0 (None) is always blank.
 using BoardCells = std::array<char, 65>;
@@ -157,6 +160,10 @@ public:
     // The positions of this game so far as the repetition rule reads them
     // (64 square letters each, A8..H1), the first move's first.
     std::vector<std::string_view> PositionsSoFar() const;
+    // Half moves since the last capture or pawn move, among the moves played
+    // since the position was last set up (MovesPlayed): a position set up
+    // otherwise counts from 0. With FullRules, 100 of them draw the game.
+    int HalfMoveClock() const;
 
     // ---- Engine -----------------------------------------------------------------
     bool ComputerPlaysWhite() const { return computerPlaysWhite_; }
@@ -173,8 +180,9 @@ public:
     // of SearchDepth.
     const std::optional<TGentleness>& Gentleness() const { return gentleness_; }
     void SetGentleness(std::optional<TGentleness> value) { gentleness_ = value; }
-    // The engine knows the game's earlier positions and mates a bare king
-    // (TChessEngine::SetFullRules).
+    // The engine knows the game's earlier positions and its half-move clock
+    // and mates a bare king (TChessEngine::SetFullRules), and fifty moves of
+    // each side without a capture or a pawn move draw the game.
     bool FullRules() const { return fullRules_; }
     void SetFullRules(bool value) { fullRules_ = value; }
     // The longest a plain search may take, in milliseconds (it then plays
@@ -198,6 +206,17 @@ public:
     // Lets the engine look at the board again; with CustomEngine, asks
     // OnCalculateMove for the computer's move.
     void StartThinking();
+
+    // A hint: asks the engine, on its own thread, for a move for the side
+    // to move, which must be a side the computer does not play. It searches
+    // `depth` plies (1..8) with the plain search, the full rules and the
+    // time limit of the board; OnHint reports the move on the main thread.
+    // A change of the position or a stop of the engine first drops it.
+    // False, with nothing asked, when the computer is to move, the game has
+    // ended, no move is legal or a custom engine plays.
+    bool RequestHint(int depth);
+    // A hint has been asked for and is neither reported nor dropped.
+    bool HintPending() const;
 
     // While loading, StartThinking and Paint do nothing: an owner sets up the
     // stored property values between SetLoading(true) and SetLoading(false).
@@ -234,10 +253,13 @@ public:
     TMoveEvent OnStaleMate;
     TNotifyEvent OnNoMatingMaterial;
     TNotifyEvent OnThreefoldPosition;
+    // With FullRules: the fifty-move rule draws the game (OnDraw follows).
+    TNotifyEvent OnFiftyMoves;
     TNotifyEvent OnDraw;
     TNotifyEvent OnPaint;
     TOneSquareEvent OnIllegalMove;
     TThinkEvent OnCalculateMove;
+    THintEvent OnHint;
     TMoveEvent OnCalculationFailed;
 
 private:

@@ -44,6 +44,10 @@ void TChessBoard::StartThinking() {
     if (engine_) engine_->Start();
 }
 
+bool TChessBoard::RequestHint(int depth) { return engine_ && engine_->RequestHint(depth); }
+
+bool TChessBoard::HintPending() const { return engine_ && engine_->HintPending(); }
+
 void TChessBoard::WakeIdleEngine() {
     if (engine_) engine_->WakeIfIdle();
 }

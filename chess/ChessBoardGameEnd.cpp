@@ -1,5 +1,5 @@
 // The end of a move: check, mate, stalemate, mating material, the record of
-// the new position, repetition and draw.
+// the new position, repetition, the fifty-move rule and draw.
 
 #include "chess/ChessBoard.h"
 
@@ -47,6 +47,19 @@ std::vector<std::string_view> TChessBoard::PositionsSoFar() const {
     return positions;
 }
 
+int TChessBoard::HalfMoveClock() const {
+    if (!PlayedChainCurrent()) return 0;
+    int count = 0;
+    for (auto entry = played_.rbegin(); entry != played_.rend(); ++entry) {
+        const TPlayedMove& m = entry->Move;
+        const char moved = m.Before.Cells[SquareIndex(m.From)];
+        const bool capture = m.Before.Cells[SquareIndex(m.To)] != Blank;
+        if (capture || ToUpperLetter(moved) == 'P') break;
+        ++count;
+    }
+    return count;
+}
+
 bool TChessBoard::NoMatingMaterial() const {
     int white = 0;
     int black = 0;
@@ -83,6 +96,12 @@ void TChessBoard::FinishMove(Square oldSq, Square newSq) {
 
     if (IsThreefoldRepetition()) {
         Fire(OnThreefoldPosition, this);
+        drawn = true;
+    }
+
+    // A mate on the hundredth half move stands.
+    if (fullRules_ && !(inCheck && !hasReply) && HalfMoveClock() >= 100) {
+        Fire(OnFiftyMoves, this);
         drawn = true;
     }
 

@@ -104,12 +104,17 @@ public:
     static uint64_t KeyOfSquares(std::string_view squares);
 
     // "Full rules": the search scores a position that repeats one of the
-    // game's earlier positions, or one on its own path, as a draw, and the
-    // evaluation drives a bare king to the edge and toward the stronger king.
+    // game's earlier positions, or one on its own path, as a draw, and so a
+    // position a hundred half moves after the last capture or pawn move
+    // (unless its side to move is mated there); the evaluation drives a bare
+    // king to the edge and toward the stronger king.
     void SetFullRules(bool on) { FullRules = on; }
     bool FullRulesOn() const { return FullRules; }
     // The keys of the positions the game has been in so far.
     void SetGameHistory(std::vector<uint64_t> keys);
+    // The half moves the game has played since its last capture or pawn
+    // move, at the position the next search starts from (full rules only).
+    void SetGameFiftyCount(int halfMoves) { GameFiftyCount = halfMoves; }
 
     // A search that reaches the deadline ends and Think returns the move of
     // the last iteration it finished (the first always finishes).
@@ -133,6 +138,9 @@ private:
     // Whether the position at this ply (above the root) has been on the
     // search's path or in the game before.
     bool Repeats();
+    // Whether the fifty-move rule draws the position at this ply: a hundred
+    // half moves without a capture or a pawn move, and no mate.
+    bool FiftyMovesDrawn();
     // The bare-king terms of "full rules".
     void BareKingTerms(int score[2]) const;
     void AddMove(int from, int to, uint8_t flags);
@@ -252,6 +260,7 @@ private:
     uint64_t Key = 0;
     bool FullRules = false;
     std::vector<uint64_t> GameKeys;  // sorted
+    int32_t GameFiftyCount = 0;
     std::array<uint64_t, engine::MaxPly> PathKeys{};
     std::optional<std::chrono::steady_clock::time_point> Deadline;
     bool DeadlinePassed = false;

@@ -31,11 +31,12 @@ EngineSnapshot TChessThread::TakeSnapshot() {
     return snapshot_;
 }
 
-engine::EngineMove TChessThread::ThinkMove(const EngineSnapshot& s) {
+engine::EngineMove TChessThread::ThinkMove(const EngineSnapshot& s, bool hint) {
     engine_.LoadPosition(s.Cells, s.WhiteToMove, s.Castling, s.EnPassant);
     engine_.SetFullRules(s.FullRules);
     engine_.SetGameHistory(s.FullRules ? s.History : std::vector<uint64_t>{});
-    if (s.Gentleness) {
+    engine_.SetGameFiftyCount(s.FullRules ? s.HalfMoveClock : 0);
+    if (s.Gentleness && !hint) {
         using namespace std::chrono;
         const auto due = steady_clock::now() + milliseconds(s.Gentleness->AnswerMs);
         const engine::EngineMove move = ChooseGentleMove(engine_, *s.Gentleness, random_);
@@ -46,24 +47,30 @@ engine::EngineMove TChessThread::ThinkMove(const EngineSnapshot& s) {
     engine_.SetDeadline(s.TimeLimitMs > 0 ? std::optional(std::chrono::steady_clock::now() +
                                                            std::chrono::milliseconds(s.TimeLimitMs))
                                           : std::nullopt);
-    return engine_.Think(s.SearchDepth, &StopRequested);
+    return engine_.Think(hint ? s.HintDepth : s.SearchDepth, &StopRequested);
 }
 
 void TChessThread::Execute() {
     for (;;) {
         const EngineSnapshot s = TakeSnapshot();
         const bool computersTurn = (s.ComputerPlaysWhite && s.WhiteToMove) || (s.ComputerPlaysBlack && !s.WhiteToMove);
+        const bool hint = !computersTurn && s.HintDepth > 0;
         // A position in which the board accepts no move is not searched:
         // nothing found there could be played.
-        if (computersTurn && s.HasLegalMove) {
+        if ((computersTurn || hint) && s.HasLegalMove) {
             SetPriority(s.Priority);
             Thinking = true;
-            const engine::EngineMove move = ThinkMove(s);
+            const engine::EngineMove move = ThinkMove(s, hint);
             if (!StopRequested) {
                 Thinking = false;
                 const auto oldSq = static_cast<Square>(move.From + 1);
                 const auto newSq = static_cast<Square>(move.To + 1);
-                Synchronize([&] { links_.DeliverMove(oldSq, newSq, s); });
+                if (hint) {
+                    const char promotion = move.Promote ? "nbrq"[move.Promote - 1] : Blank;
+                    Synchronize([&] { links_.DeliverHint(oldSq, newSq, promotion, s); });
+                } else {
+                    Synchronize([&] { links_.DeliverMove(oldSq, newSq, s); });
+                }
             }
         }
         Synchronize([&] { links_.CycleDone(); });

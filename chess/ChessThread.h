@@ -35,6 +35,8 @@ struct EngineSnapshot {
     std::optional<TGentleness> Gentleness;
     bool FullRules = false;
     std::vector<uint64_t> History;  // with FullRules: the keys of the game's positions so far
+    int HalfMoveClock = 0;          // with FullRules: half moves since the last capture or pawn move
+    int HintDepth = 0;              // > 0: a hint for the side to move (not the computer's) is wanted
     int TimeLimitMs = 0;
     bool HasLegalMove = true;   // false: no move of the side to move would be accepted
     uint64_t PositionVersion = 0;  // which position the snapshot shows
@@ -46,6 +48,8 @@ public:
     struct Links {
         // On the main thread: play oldSq -> newSq, found for the snapshot given.
         std::function<void(Square oldSq, Square newSq, const EngineSnapshot& foundFor)> DeliverMove;
+        // On the main thread: the hint found for the snapshot given.
+        std::function<void(Square oldSq, Square newSq, char promotion, const EngineSnapshot& foundFor)> DeliverHint;
         // On the main thread, at the end of every cycle.
         std::function<void()> CycleDone;
     };
@@ -69,7 +73,8 @@ protected:
 
 private:
     EngineSnapshot TakeSnapshot();
-    engine::EngineMove ThinkMove(const EngineSnapshot& snapshot);
+    // The computer's move, or with `hint` the plain search of HintDepth.
+    engine::EngineMove ThinkMove(const EngineSnapshot& snapshot, bool hint);
 
     Links links_;
     std::mutex snapshotMutex_;

@@ -1,5 +1,6 @@
 #include "chess/EngineLink.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "chess/ChessBoard.h"
@@ -17,6 +18,9 @@ TEngineLink::TEngineLink(TChessBoard& board) : board_(board) {
     TChessThread::Links links;
     links.DeliverMove = [this](Square oldSq, Square newSq, const EngineSnapshot& foundFor) {
         DeliverMove(oldSq, newSq, foundFor);
+    };
+    links.DeliverHint = [this](Square oldSq, Square newSq, char promotion, const EngineSnapshot& foundFor) {
+        DeliverHint(oldSq, newSq, promotion, foundFor);
     };
     links.CycleDone = [this] { CycleDone(); };
     thread_ = std::make_unique<TChessThread>(std::move(links));
@@ -100,9 +104,12 @@ void TEngineLink::Publish() {
     s.Gentleness = b.gentleness_;
     s.FullRules = b.fullRules_;
     s.TimeLimitMs = b.thinkingTimeLimit_;
-    if (b.fullRules_)
+    if (b.fullRules_) {
         for (std::string_view position : b.PositionsSoFar()) s.History.push_back(TChessEngine::KeyOfSquares(position));
-    s.HasLegalMove = !ComputersTurn() || board_.HasLegalMoveCached();
+        s.HalfMoveClock = b.HalfMoveClock();
+    }
+    s.HintDepth = !ComputersTurn() && HintPending() ? hintDepth_ : 0;
+    s.HasLegalMove = !(ComputersTurn() || s.HintDepth > 0) || board_.HasLegalMoveCached();
     s.PositionVersion = b.positionVersion_;
     s.StopCount = stops_;
     thread_->Publish(s);
@@ -123,12 +130,32 @@ void TEngineLink::DeliverMove(Square oldSq, Square newSq, const EngineSnapshot& 
     board_.ExecuteMove(oldSq, newSq);
 }
 
+bool TEngineLink::RequestHint(int depth) {
+    if (ending_ || board_.customEngine_ || board_.gameEnded_ || ComputersTurn() || !board_.HasLegalMoveCached())
+        return false;
+    hintDepth_ = std::clamp(depth, 1, 8);
+    hintVersion_ = board_.positionVersion_;
+    // A parked worker, idle or stopped, looks at the board again.
+    Start();
+    return true;
+}
+
+bool TEngineLink::HintPending() const { return hintDepth_ > 0 && hintVersion_ == board_.positionVersion_; }
+
+void TEngineLink::DeliverHint(Square oldSq, Square newSq, char promotion, const EngineSnapshot& foundFor) {
+    if (ending_ || thread_->StopRequested || foundFor.PositionVersion != board_.positionVersion_ ||
+        foundFor.StopCount != stops_ || !HintPending())
+        return;
+    hintDepth_ = 0;
+    Fire(board_.OnHint, &board_, oldSq, newSq, promotion);
+}
+
 bool TEngineLink::ComputersTurn() const {
     const TChessBoard& b = board_;
     return b.whiteToMove_ ? b.computerPlaysWhite_ : b.computerPlaysBlack_;
 }
 
-bool TEngineLink::HasWork() { return ComputersTurn() && board_.HasLegalMoveCached(); }
+bool TEngineLink::HasWork() { return (ComputersTurn() || HintPending()) && board_.HasLegalMoveCached(); }
 
 void TEngineLink::CycleDone() {
     thread_->Thinking = false;

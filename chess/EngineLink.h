@@ -36,6 +36,9 @@ public:
     void WakeIfIdle();
     // Whether the custom engine is to be asked for a move now, and asks it.
     void CustomEngineCheck();
+    // The board's RequestHint and HintPending.
+    bool RequestHint(int depth);
+    bool HintPending() const;
 
     bool Thinking() const;
     uint64_t Cycles() const;
@@ -44,6 +47,7 @@ public:
 private:
     void Publish();
     void DeliverMove(Square oldSq, Square newSq, const EngineSnapshot& foundFor);
+    void DeliverHint(Square oldSq, Square newSq, char promotion, const EngineSnapshot& foundFor);
     void CycleDone();
     // Whether the side to move is one the computer plays.
     bool ComputersTurn() const;
@@ -58,6 +62,9 @@ private:
     uint64_t stops_ = 0;
     int delivering_ = 0;  // depth of the worker's move deliveries in progress
     bool idle_ = false;   // parked because it had nothing to search (not stopped)
+    // The hint asked for: its depth (0: none) and the position it is for.
+    int hintDepth_ = 0;
+    uint64_t hintVersion_ = 0;
     bool ending_ = false;
 };
 

@@ -46,7 +46,7 @@ void TChessEngine::UpdatePv(EngineMove m) {
 }
 
 void TChessEngine::BeginSearch() {
-    FiftyCount = 0;
+    FiftyCount = FullRules ? GameFiftyCount : 0;
     Ply = 0;
     CheckState[0] = -1;
     PlyFirst[0] = 0;
@@ -90,7 +90,7 @@ std::vector<TChessEngine::RootScore> TChessEngine::ScoreRootMoves(int depth, boo
         int score;
         if (!replies)
             score = -EvaluatePosition();
-        else if (FullRules && Repeats())
+        else if (FullRules && (Repeats() || FiftyMovesDrawn()))
             score = 0;
         else
             score = depth > 1 ? -SearchNode(-Infinity, Infinity, depth - 1) : -SearchCaptures(-Infinity, Infinity);
@@ -112,13 +112,25 @@ bool TChessEngine::Repeats() {
     return std::binary_search(GameKeys.begin(), GameKeys.end(), Key);
 }
 
+bool TChessEngine::FiftyMovesDrawn() {
+    if (FiftyCount < 100) return false;
+    if (!SideToMoveInCheck()) return true;
+    GenerateMoves();
+    for (int i = PlyFirst[Ply]; i < PlyEnd[Ply]; ++i) {
+        if (!DoMove(MoveStack[i].Move)) continue;
+        UndoMove();
+        return true;
+    }
+    return false;
+}
+
 int TChessEngine::SearchNode(int alpha, int beta, int depth) {
     ++NodeCount;
     if (Stopped()) return 0;
     if (FullRules) {
         if (Ply == 0)
             PathKeys[0] = Key;
-        else if (Repeats())
+        else if (Repeats() || FiftyMovesDrawn())
             return 0;
     }
     if (depth == 0) return SearchCaptures(alpha, beta);

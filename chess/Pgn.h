@@ -33,7 +33,7 @@ struct TPgnGame {
 };
 
 // The longest text read, and the most moves of a game.
-inline constexpr size_t kMaxPgnBytes = 1 << 20;
+inline constexpr size_t kMaxPgnBytes = 4 << 20;
 inline constexpr size_t kMaxPgnPlies = 12000;
 
 // Reads the first game of `text`: tags, the start (a "FEN" tag), moves

@@ -1,10 +1,25 @@
 #include "game/Graph.h"
 
 #include <cmath>
+#include <utility>
 
 namespace zelkor::game {
 
 namespace {
+
+// The last move's squares in amber and a king in check in red, laid
+// thinly over the painted squares so that the board shows through; the
+// selected piece's square in light cyan, where it may go in green, and a
+// hint's two squares in blue.
+constexpr uint32_t kLastMoveShade = 0x663CC8FF, kCheckShade = 0x882A2AFF;  // 0xAABBGGRR
+constexpr uint32_t kSelectionShade = 0x70FFF0A0, kTargetMark = 0xC0309030, kHintShade = 0x88FF7828;
+
+// The keys of a game, beside the buttons' legend on the help screen.
+constexpr std::pair<const char*, const char*> kKeys[8] = {
+    {"Esc", "Main menu"},           {"0", "New game"},
+    {"1 / 2", "Pieces larger, smaller"}, {"4 / 5", "Board larger, smaller"},
+    {"Backspace", "Take back a move"}, {"H", "Hint"},
+    {"Ctrl+C", "Copy the game"},     {"Ctrl+V", "Paste a game"}};
 
 const char* const kLegend[11] = {"Black pieces at the bottom", "White pieces at the bottom", "Increase zelkor pieces size",
                                  "Decrease zelkor pieces size", "Hidden classic board", "Show classic board",
@@ -46,7 +61,8 @@ void TGraph::DeviceRender() {
 // ---- Title and help ----
 
 void TGraph::DrawTitle() {
-    canvas_.Draw(Image("ground"), 0, 0, 0, fxCopy);
+    // The options list has a taller panel of its own.
+    canvas_.Draw(Image("ground"), 0, 0, s_.Window == OpenWindow::OptionsList ? 4 : 0, fxCopy);
     // The ring's points are set by the first tick.
     if (s_.RingX[0] == 0 || s_.RingY[0] == 0) return;
     for (int i = 1; i <= 12; ++i)
@@ -59,6 +75,15 @@ void TGraph::DrawHelp() {
         const int k = r < 8 ? r : 10;
         canvas_.Draw(Image("button"), 62, 122 + 60 * r, k, fxBlend);
         ShadowText(2, kLegend[k], 130, 132 + 60 * r, 0xFF000000, 0xFFDEDEDE);
+    }
+    ShadowText(0, "Keys", 640, 160, 0xFF000000, 0xFFF3BF00);
+    for (int r = 0; r < 8; ++r) {
+        const int y = 212 + 58 * r;
+        canvas_.FillRect(640, y, 110, 30, 0xFF151515, fxSub);
+        const auto [key, what] = kKeys[r];
+        const int x = 695 - RoundToEven(TextWidth(2, key) / 2);
+        ShadowText(2, key, x, y + 4, 0xFF000000, 0xFFF3BF00);
+        ShadowText(2, what, 764, y + 4, 0xFF000000, 0xFFDEDEDE);
     }
 }
 
@@ -84,6 +109,16 @@ void TGraph::DrawClocks() {
 
 void TGraph::DrawBoard() {
     DrawMoveMarks();
+    if (SelectionShown()) {
+        float corners[4][2];
+        QuadOf(s_.SelectedSquare, corners);
+        canvas_.FillQuad(corners, kSelectionShade, fxBlend);
+        for (int square = 1; square <= 64; ++square) {
+            if (!IsLegalTarget(square)) continue;
+            QuadOf(square, corners);
+            DrawTargetMark(corners, IsLegalCapture(square));
+        }
+    }
     if (s_.State == GameState::YourMove) {
         if (s_.SelectedSquare != 0) DrawMarker(s_.SelectedSquare, true);
         if (s_.HoverSquare > 0 && s_.HoverSquare != s_.SelectedSquare) DrawMarker(s_.HoverSquare, false);
@@ -93,21 +128,52 @@ void TGraph::DrawBoard() {
         if (const PieceCode code = s_.Record.At(square)) DrawPieceOn(square, code);
 }
 
-// The last move's squares in amber and a king in check in red, laid
-// thinly over the painted squares so that the board shows through.
-constexpr uint32_t kLastMoveShade = 0x663CC8FF, kCheckShade = 0x882A2AFF;  // 0xAABBGGRR
+void TGraph::QuadOf(int square, float corners[4][2]) const {
+    const TSquareQuad& quad = SquareQuads[size_t(square - 1)];
+    const TScreenPoint offset = BoardOffset();
+    // Top, left, bottom, right: a quad's corners in drawing order.
+    for (int i = 0; i < 4; ++i) {
+        corners[i][0] = float(quad[size_t(i)].X + offset.X);
+        corners[i][1] = float(quad[size_t(i)].Y + offset.Y);
+    }
+}
+
+bool TGraph::SelectionShown() const {
+    return s_.Options.ShowLegalMoves == OnOff::On && s_.State == GameState::YourMove && !s_.Move.Animating &&
+           s_.SelectedSquare >= 1 && s_.SelectedSquare <= 64;
+}
+
+bool TGraph::IsLegalTarget(int square) const { return (s_.LegalTargets >> (square - 1) & 1) != 0; }
+
+bool TGraph::IsLegalCapture(int square) const { return (s_.LegalCaptures >> (square - 1) & 1) != 0; }
+
+void TGraph::DrawTargetMark(const float corners[4][2], bool capture) {
+    // A point of the square at (u, v), each 0..1 from the first corner,
+    // through the quad's own perspective.
+    auto at = [&](double u, double v, float out[2]) {
+        for (int k = 0; k < 2; ++k)
+            out[k] = float((1 - u) * (1 - v) * corners[0][k] + u * (1 - v) * corners[1][k] + u * v * corners[2][k] +
+                           (1 - u) * v * corners[3][k]);
+    };
+    constexpr int kSteps = 24;
+    constexpr double kPi = 3.14159265358979323846;
+    const double outer = capture ? 0.47 : 0.21, inner = capture ? 0.37 : 0.0;
+    for (int i = 0; i < kSteps; ++i) {
+        const double a0 = 2 * kPi * i / kSteps, a1 = 2 * kPi * (i + 1) / kSteps;
+        float q[4][2];
+        at(0.5 + outer * std::cos(a0), 0.5 + outer * std::sin(a0), q[0]);
+        at(0.5 + outer * std::cos(a1), 0.5 + outer * std::sin(a1), q[1]);
+        at(0.5 + inner * std::cos(a1), 0.5 + inner * std::sin(a1), q[2]);
+        at(0.5 + inner * std::cos(a0), 0.5 + inner * std::sin(a0), q[3]);
+        canvas_.FillQuad(q, kTargetMark, fxBlend);
+    }
+}
 
 void TGraph::DrawMoveMarks() {
     auto shade = [&](int square, uint32_t color) {
         if (square < 1 || square > 64) return;
-        const TSquareQuad& quad = SquareQuads[size_t(square - 1)];
-        const TScreenPoint offset = BoardOffset();
-        // Top, left, bottom, right: a quad's corners in drawing order.
         float corners[4][2];
-        for (int i = 0; i < 4; ++i) {
-            corners[i][0] = float(quad[size_t(i)].X + offset.X);
-            corners[i][1] = float(quad[size_t(i)].Y + offset.Y);
-        }
+        QuadOf(square, corners);
         canvas_.FillQuad(corners, color, fxBlend);
     };
     if (s_.Options.ShowLastMove == OnOff::On) {
@@ -115,6 +181,8 @@ void TGraph::DrawMoveMarks() {
         shade(s_.LastMoveTo, kLastMoveShade);
     }
     if (s_.Options.ShowCheck == OnOff::On) shade(s_.CheckSquare, kCheckShade);
+    shade(s_.HintFrom, kHintShade);
+    shade(s_.HintTo, kHintShade);
 }
 
 void TGraph::DrawMarker(int square, bool bright) {
@@ -179,7 +247,13 @@ void TGraph::DrawClassicBoard() {
             canvas_.FillRect(r.X, r.Y, r.Size, r.Size, kLastMoveShade, fxBlend);
         if (s_.Options.ShowCheck == OnOff::On && i == s_.CheckSquare)
             canvas_.FillRect(r.X, r.Y, r.Size, r.Size, kCheckShade, fxBlend);
+        if (i == s_.HintFrom || i == s_.HintTo) canvas_.FillRect(r.X, r.Y, r.Size, r.Size, kHintShade, fxBlend);
         if (i == s_.SelectedSquare) canvas_.FillRect(r.X, r.Y, r.Size, r.Size, 0xFFFFFFFF, fxCopy);
+        if (SelectionShown() && IsLegalTarget(i)) {
+            const float x0 = float(r.X), y0 = float(r.Y), x1 = float(r.X + r.Size), y1 = float(r.Y + r.Size);
+            const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            DrawTargetMark(corners, IsLegalCapture(i));
+        }
         if (const PieceCode code = s_.Record.At(i)) canvas_.DrawScaled(Image("piece_2"), r.X, r.Y, f, PiecePattern(code), fxBlend);
     }
 }

@@ -40,6 +40,16 @@ private:
     void DrawClocks();
     void DrawBoard();
     void DrawMoveMarks();
+    // The corners of a square of the painted board, in drawing order.
+    void QuadOf(int square, float corners[4][2]) const;
+    // A piece is selected at the player's move and "Legal Moves" is shown:
+    // its square and where it may go are marked.
+    bool SelectionShown() const;
+    bool IsLegalTarget(int square) const;  // marked as a place the selected piece may go
+    bool IsLegalCapture(int square) const;
+    // A dot in the middle of a square, or a ring round its edge for a
+    // capture, inside the square's corners (in drawing order).
+    void DrawTargetMark(const float corners[4][2], bool capture);
     void DrawMarker(int square, bool bright);
     void DrawPieceOn(int square, PieceCode code);
     void DrawGlide();

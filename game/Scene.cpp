@@ -5,6 +5,7 @@
 
 #include "game/embedded/EmbeddedFiles.h"
 #include "game/Launcher.h"
+#include "chess/Pgn.h"
 #include "platform/Application.h"
 #include "platform/sdl/Clipboard.h"
 #include "platform/sdl/MessageBox.h"
@@ -33,7 +34,7 @@ TSceneForm::TSceneForm(TSdlEventSource* events)
     Flow.OnPlaySound = [this](SoundCue cue) { Cues.PlaySound(cue); };
     Input.OnPlaySound = [this](SoundCue cue) { Cues.PlaySound(cue); };
     Input.OnCopyText = [](const std::string& text, std::string& error) { return SetClipboardText(text, error); };
-    Input.OnPasteText = [] { return ClipboardText(); };
+    Input.OnPasteText = [](std::string& text, std::string& error) { return ReadClipboardText(kMaxPgnBytes, text, error); };
     Windows.OnPlaySound = [this](SoundCue cue) { Cues.PlaySound(cue); };
     Windows.OnPlayMusic = [this](Theme theme) { Cues.PlayMusic(theme); };
     Cues.OnProblem = [](const std::string& problem) { std::fprintf(stderr, "Zelkor Chess: %s\n", problem.c_str()); };
@@ -232,6 +233,7 @@ bool TSceneForm::HandleEvent(const SDL_Event& e) {
         else if (k == SDLK_BACKSPACE) FormKeyPress(8);
         else if (k == SDLK_c && (e.key.keysym.mod & KMOD_CTRL)) FormKeyPress(3);
         else if (k == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) FormKeyPress(22);
+        else if (k == SDLK_h && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT))) FormKeyPress('h');
         return true;
     }
     default: return false;

@@ -20,6 +20,7 @@ void TWindowsView::Draw() {
     case OpenWindow::OptionsList: DrawOptions(); break;
     case OpenWindow::HelpBar: DrawHelpBar(); break;
     case OpenWindow::GameMenu: DrawGameMenu(); break;
+    case OpenWindow::NewGameConfirm: DrawNewGameConfirm(); break;
     case OpenWindow::NoWindow: break;
     }
 }
@@ -52,6 +53,14 @@ void TWindowsView::DrawQuitConfirm() {
     graph_.Text(2, kQuitTitle, 377, 349, kBlack, kBlack);
     graph_.Text(2, kQuitTitle, 376, 348, kWhite, kWhite);
     DrawButtons(kQuitItems, 413, 397);
+}
+
+void TWindowsView::DrawNewGameConfirm() {
+    canvas_.Draw(graph_.Image("window_1"), 287, 277, 0, fxBlend);
+    const int x = 512 - RoundToEven(graph_.TextWidth(2, kNewGameTitle) / 2);
+    graph_.Text(2, kNewGameTitle, x + 1, 349, kBlack, kBlack);
+    graph_.Text(2, kNewGameTitle, x, 348, kWhite, kWhite);
+    DrawButtons(kNewGameItems, 413, 397);
 }
 
 void TWindowsView::DrawOptions() {

@@ -25,6 +25,7 @@ private:
     void DrawOptions();
     void DrawHelpBar();
     void DrawGameMenu();
+    void DrawNewGameConfirm();
     // A row of buttons at (left + 100 (i - 1), top), 98 x 30, labels 4 px in.
     template <size_t N>
     void DrawButtons(const std::array<std::string_view, N>& labels, int left, int top);

@@ -9,8 +9,8 @@
 # one's did (the test command's build folders lie inside the clone) finds
 # them again in the compiler cache.
 #
-# Sources that CMake generates, sources outside the project and targets
-# with the property ZELKOR_NO_UNITY are compiled on their own.
+# Sources that CMake generates, sources outside the project, and sources
+# and targets with the property ZELKOR_NO_UNITY are compiled on their own.
 
 # Every target defined in `dir` and the folders below it.
 function(zelkor_targets_below dir out)
@@ -58,9 +58,10 @@ function(zelkor_unity_build target batch_size)
     if(NOT source MATCHES "\\$<" AND source MATCHES "\\.(cpp|cc|cxx)$")
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}" NORMALIZE OUTPUT_VARIABLE path)
       get_source_file_property(generated "${path}" TARGET_DIRECTORY ${target} GENERATED)
+      get_source_file_property(own "${path}" TARGET_DIRECTORY ${target} ZELKOR_NO_UNITY)
       cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE inside)
       cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" NORMALIZE in_build)
-      if(inside AND NOT in_build AND NOT generated)
+      if(inside AND NOT in_build AND NOT generated AND NOT own)
         set(alone FALSE)
       endif()
     endif()

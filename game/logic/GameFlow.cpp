@@ -1,9 +1,11 @@
 #include "game/logic/GameFlow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "chess/Fen.h"
+#include "game/logic/GameText.h"
 
 namespace zelkor::game {
 
@@ -25,6 +27,8 @@ void TGameFlow::AttachBoardEvents() {
     board_.OnStaleMate = [this](TObject*, Square, Square) { ChessBoard1StaleMate(); };
     board_.OnNoMatingMaterial = [this](TObject*) { ChessBoard1NoMatingMaterial(); };
     board_.OnThreefoldPosition = [this](TObject*) { ChessBoard1ThreefoldPosition(); };
+    board_.OnFiftyMoves = [this](TObject*) { ChessBoard1FiftyMoves(); };
+    board_.OnHint = [this](TObject*, Square a, Square b, char promotion) { ChessBoard1Hint(a, b, promotion); };
     board_.OnDraw = [this](TObject*) { ChessBoard1Draw(); };
     board_.OnCapture = [this](TObject*, Square, Square, char) { ChessBoard1Capture(); };
     board_.OnCheck = [this](TObject*, Square, Square) { ChessBoard1Check(); };
@@ -39,6 +43,8 @@ void TGameFlow::DetachBoardEvents() {
     board_.OnStaleMate = nullptr;
     board_.OnNoMatingMaterial = nullptr;
     board_.OnThreefoldPosition = nullptr;
+    board_.OnFiftyMoves = nullptr;
+    board_.OnHint = nullptr;
     board_.OnDraw = nullptr;
     board_.OnCapture = nullptr;
     board_.OnCheck = nullptr;
@@ -175,6 +181,7 @@ bool TGameFlow::TakeBack() {
     s_.SelectedSquare = 0;
     s_.SelectedPiece = 0;
     s_.HoverPromotion = 0;
+    ClearHint();
     // The end-of-game window goes with the end it announced.
     if (wasOver && s_.Window == OpenWindow::GameMenu) s_.Window = OpenWindow::NoWindow;
 
@@ -225,11 +232,7 @@ void TGameFlow::ResetGame() {
     TGameRecord& r = s_.Record;
     r.Squares = StartingSquares;
     r.SideToMove = int8_t(PlayerSide(s_.Options));
-    board_.SetSearchDepth(r.EngineDepth);
-    const std::optional<Level> level = DifficultyLevel(s_.Options.Difficulty);
-    board_.SetGentleness(level ? LevelInfo(*level).Gentle : std::nullopt);
-    board_.SetThinkingTimeLimit(s_.Options.ThinkingLimit * 1000);
-    board_.SetFullRules(s_.Options.FullRules == OnOff::On);
+    ApplyEngineOptions();
     board_.NewGame();
     if (r.SideToMove == 1) {
         board_.SetComputerPlaysBlack(true);
@@ -250,7 +253,48 @@ void TGameFlow::ResetGame() {
     s_.TurnClocks.clear();
     NoteTurnClocks();
     s_.LastMoveFrom = s_.LastMoveTo = s_.CheckSquare = 0;
+    s_.GameBegun = false;
+    ClearHint();
     clock_.SetEnabled(true);
+}
+
+void TGameFlow::ApplyEngineOptions() {
+    board_.SetSearchDepth(s_.Record.EngineDepth);
+    const std::optional<Level> level = DifficultyLevel(s_.Options.Difficulty);
+    board_.SetGentleness(level ? LevelInfo(*level).Gentle : std::nullopt);
+    board_.SetThinkingTimeLimit(s_.Options.ThinkingLimit * 1000);
+    board_.SetFullRules(s_.Options.FullRules == OnOff::On);
+}
+
+bool TGameFlow::GameInProgress() const { return s_.GameBegun && s_.State != GameState::GameOver; }
+
+void TGameFlow::ContinueGame() {
+    ApplyEngineOptions();
+    // The clocks stand still while a piece glides; its arrival starts them.
+    clock_.SetEnabled(s_.State != GameState::GameOver && !s_.Move.Animating);
+    ShowNotice("Game continued");
+}
+
+void TGameFlow::AskHint() {
+    if (s_.Screen != ScreenMode::Game || s_.State != GameState::YourMove || s_.Move.Animating) return;
+    const int depth = std::max(LevelInfo(Level::Medium).Depth, s_.Record.EngineDepth);
+    ClearHint();
+    if (board_.RequestHint(depth)) s_.HintAsked = true;
+}
+
+void TGameFlow::ClearHint() {
+    s_.HintAsked = false;
+    s_.HintFrom = s_.HintTo = 0;
+    s_.HintText.clear();
+}
+
+void TGameFlow::ChessBoard1Hint(Square oldSq, Square newSq, char promotion) {
+    if (!s_.HintAsked || s_.State != GameState::YourMove) return;
+    s_.HintAsked = false;
+    s_.HintFrom = SquareIndex(oldSq);
+    s_.HintTo = SquareIndex(newSq);
+    const std::string san = SanOfBoardMove(board_, oldSq, newSq, promotion);
+    s_.HintText = "Hint: " + (san.empty() ? SquareName(oldSq) + "-" + SquareName(newSq) : san);
 }
 
 void TGameFlow::ShowNotice(std::string text) {
@@ -293,6 +337,8 @@ bool TGameFlow::PlayOnFrom(const TPgnGame& game) {
     s_.SelectedPiece = 0;
     s_.State = GameState::YourMove;
     s_.Window = OpenWindow::NoWindow;
+    s_.GameBegun = true;
+    ClearHint();
     s_.TurnClocks.clear();
     NoteTurnClocks();
     board_.SetComputerPlaysWhite(!playerWhite);
@@ -331,8 +377,25 @@ void TGameFlow::StartMoveAnimation() {
     m.Animating = true;
 }
 
+void TGameFlow::FindLegalTargets() {
+    s_.LegalTargets = s_.LegalCaptures = 0;
+    const int from = s_.SelectedSquare;
+    if (from < 1 || from > 64) return;
+    const Square a = ToSquare(from);
+    const bool pawn = board_.PieceAt(a) == 'P' || board_.PieceAt(a) == 'p';
+    for (int to = 1; to <= 64; ++to) {
+        const Square b = ToSquare(to);
+        if (!board_.IsLegalMove(a, b)) continue;
+        const uint64_t bit = uint64_t{1} << (to - 1);
+        s_.LegalTargets |= bit;
+        // A pawn that changes file takes, en passant onto an empty square too.
+        if (board_.PieceAt(b) != Blank || (pawn && FileOf(a) != FileOf(b))) s_.LegalCaptures |= bit;
+    }
+}
+
 void TGameFlow::StartPlayerMove(int from, int to) {
     if (!board_.IsLegalMove(ToSquare(from), ToSquare(to))) return;
+    s_.GameBegun = true;
     s_.TargetSquare = to;
     s_.MovingPiece = s_.SelectedPiece;
     LiftAndGlide(from, to);
@@ -355,6 +418,8 @@ void TGameFlow::ChessBoard1LegalMove(Square oldSq, Square newSq) {
     // When the player takes Black the engine opens for White while the
     // scene still has Black to move.
     if (board_.CurrentMove() == 1 && r.SideToMove == -1) r.SideToMove = 1;
+    s_.GameBegun = true;
+    ClearHint();
     s_.LastMoveFrom = SquareIndex(oldSq);
     s_.LastMoveTo = SquareIndex(newSq);
     if (r.SideToMove == PlayerSide(s_.Options)) return;  // the player's own move, already shown
@@ -399,6 +464,7 @@ void TGameFlow::ChessBoard1Mate() {
 void TGameFlow::ChessBoard1StaleMate() { s_.GameOverText = "StaleMate"; }
 void TGameFlow::ChessBoard1NoMatingMaterial() { s_.GameOverText = "No Mating Material"; }
 void TGameFlow::ChessBoard1ThreefoldPosition() { s_.GameOverText = "Threefold Position"; }
+void TGameFlow::ChessBoard1FiftyMoves() { s_.GameOverText = "Fifty Moves"; }
 void TGameFlow::ChessBoard1Draw() {
     s_.Winner = 0;
     EndGame();

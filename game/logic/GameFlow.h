@@ -42,6 +42,16 @@ public:
     // A new game: the starting position on both boards, the engine on the
     // side the player did not take, clocks at zero, any glide stopped.
     void ResetGame();
+    // A game the player would lose by starting another: a move has been
+    // played or a game pasted since the last new game, and it has not ended.
+    bool GameInProgress() const;
+    // The game in progress goes on where it stood (after the main menu),
+    // with its clocks; the options that set the engine's play count from
+    // its next move, and the status bar says the game goes on.
+    void ContinueGame();
+    // The player has selected the piece on SelectedSquare: finds where it
+    // may legally move (LegalTargets, LegalCaptures).
+    void FindLegalTargets();
     // The player's click on a destination with a piece selected: glides the
     // piece when the board says the move is legal, else does nothing.
     void StartPlayerMove(int from, int to);
@@ -59,6 +69,11 @@ public:
     // the other, the clocks start at zero. Only at the player's move;
     // false, with nothing changed, otherwise.
     bool PlayOnFrom(const TPgnGame& game);
+    // H at the player's move: the engine works out a good move on its own
+    // thread (the Medium search, or the level chosen when that searches
+    // deeper) while the player may go on; its squares are then marked and
+    // the status bar names it. It plays nothing and goes with the next move.
+    void AskHint();
     // Shows `text` on the status bar for a few seconds.
     void ShowNotice(std::string text);
     // The player's choice of promotion piece: a PieceKind from Knight (2)
@@ -81,12 +96,16 @@ public:
     void ChessBoard1StaleMate();
     void ChessBoard1NoMatingMaterial();
     void ChessBoard1ThreefoldPosition();
+    void ChessBoard1FiftyMoves();
     void ChessBoard1Draw();
     void ChessBoard1Capture();
     void ChessBoard1Check();
+    void ChessBoard1Hint(Square oldSq, Square newSq, char promotion);
 
 private:
     void PlaySound(SoundCue cue);
+    // The engine's level, time limit and rules as the options give them.
+    void ApplyEngineOptions();
     void AdvanceRing();
     void AdvancePulse();
     void DecayZoom();
@@ -110,6 +129,8 @@ private:
     void MarkLastMove();
     // A king in check on the board.
     void MarkCheck();
+    // The hint asked for or shown goes.
+    void ClearHint();
 
     TSceneState& s_;
     TChessBoard& board_;

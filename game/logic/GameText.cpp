@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "chess/GamePosition.h"
+#include "chess/San.h"
 
 namespace zelkor::game {
 
@@ -43,6 +44,12 @@ std::string ResultOf(const TSceneState& state) {
 }
 
 } // namespace
+
+std::string SanOfBoardMove(const TChessBoard& board, Square from, Square to, char promotion) {
+    const TGamePosition position(FenOfState(board.State()));
+    const engine::EngineMove* move = position.FindLegal(SquareIndex(from) - 1, SquareIndex(to) - 1, PromoteOfLetter(promotion));
+    return move ? SanOfMove(position, *move) : std::string{};
+}
 
 std::string GameAsPgn(const TChessBoard& board, const TSceneState& state, std::string_view date) {
     const std::vector<TPlayedMove> played = board.MovesPlayed();

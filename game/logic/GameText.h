@@ -17,6 +17,11 @@ namespace zelkor::game {
 // game goes on).
 std::string GameAsPgn(const TChessBoard& board, const TSceneState& state, std::string_view date);
 
+// The move from `from` to `to` in the board's position in SAN ("Nf3",
+// "exd6", "e8=Q+"), `promotion` being the promoted piece's letter or a
+// blank; empty when the move is not legal there.
+std::string SanOfBoardMove(const TChessBoard& board, Square from, Square to, char promotion);
+
 // Today's date (universal time) as PGN writes it.
 std::string TodayForPgn();
 

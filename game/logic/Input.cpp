@@ -79,6 +79,7 @@ void TSceneInput::ClickOnBoard(int x, int y) {
     s_.SelectedPiece = s_.Record.At(square);
     if (s_.SelectedPiece * s_.Record.SideToMove > 0) {
         s_.SelectedSquare = square;
+        flow_.FindLegalTargets();
         s_.PreviewZoom = 6.0;
         if (OnPlaySound) OnPlaySound(SoundCue::Piece);
     } else {
@@ -134,10 +135,11 @@ void TSceneInput::FormKeyPress(char key) {
         case '5':
             if (s_.ClassicScale > 27) s_.ClassicScale -= 1;
             break;
-        case '0': flow_.ResetGame(); break;
+        case '0': windows_.RequestNewGame(); break;
         case 8: flow_.TakeBack(); break;  // Backspace
         case 3: CopyGame(); break;        // Ctrl+C
         case 22: PasteGame(); break;      // Ctrl+V
+        case 'h': flow_.AskHint(); break;
         default: break;
         }
         break;
@@ -162,8 +164,8 @@ void TSceneInput::PasteGame() {
         return;
     }
     TPgnGame game;
-    std::string error;
-    if (!ReadGameToPlayOn(OnPasteText(), game, error)) {
+    std::string text, error;
+    if (!OnPasteText(text, error) || !ReadGameToPlayOn(text, game, error)) {
         flow_.ShowNotice("Not pasted: " + error);
         return;
     }

@@ -32,13 +32,13 @@ public:
 
     void FormMouseMove(int x, int y);
     void FormMouseDown(int x, int y);
-    // The clipboard: put text on it (false with the reason), read its text.
-    // Empty: copying and pasting a game do nothing.
+    // The clipboard: put text on it, read its text (each false with the
+    // reason when it cannot). Empty: copying and pasting a game do nothing.
     std::function<bool(const std::string&, std::string&)> OnCopyText;
-    std::function<std::string()> OnPasteText;
+    std::function<bool(std::string&, std::string&)> OnPasteText;
 
     // Escape is 27, Backspace 8, Ctrl+C 3 and Ctrl+V 22; digits are their
-    // characters.
+    // characters, and H (the hint) is 'h'.
     void FormKeyPress(char key);
 
 private:

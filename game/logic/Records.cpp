@@ -57,6 +57,10 @@ std::string_view PieceName(PieceCode code) {
 
 std::string StatusText(const TSceneState& state) {
     if (!state.Notice.empty()) return state.Notice;
+    if (state.State == GameState::YourMove) {
+        if (state.HintAsked) return "Finding a hint...";
+        if (!state.HintText.empty()) return state.HintText;
+    }
     switch (state.State) {
     case GameState::YourMove: return "Your move?";
     case GameState::ComputerThinking: return "Please wait. Thinking...";
@@ -76,6 +80,7 @@ std::string ResultText(const TSceneState& state) {
     if (why == "StaleMate") return "Drawn by stalemate";
     if (why == "No Mating Material") return "Drawn: neither side can mate";
     if (why == "Threefold Position") return "Drawn by threefold repetition";
+    if (why == "Fifty Moves") return "Drawn by the fifty-move rule";
     return {};
 }
 

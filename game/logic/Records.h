@@ -17,7 +17,10 @@ namespace zelkor::game {
 
 enum class ScreenMode : uint8_t { Menu = 0, Game = 1, Help = 3, Startup = 4 };
 enum class GameState : uint8_t { YourMove = 0, ComputerThinking = 1, GameOver = 3, ChoosePromotion = 4 };
-enum class OpenWindow : int { NoWindow = 0, MainMenu = 1, QuitConfirm = 2, OptionsList = 3, HelpBar = 4, GameMenu = 5 };
+enum class OpenWindow : int {
+    NoWindow = 0, MainMenu = 1, QuitConfirm = 2, OptionsList = 3, HelpBar = 4, GameMenu = 5,
+    NewGameConfirm = 6  // "Start a new game? This game will be lost."
+};
 
 // The two music themes.
 enum class Theme { Title, Main };
@@ -98,6 +101,7 @@ struct TGameOptions {
     OnOff FullRules = OnOff::Off;
     OnOff ShowLastMove = OnOff::On;  // the last move's squares marked on both boards
     OnOff ShowCheck = OnOff::On;     // a king in check marked on both boards
+    OnOff ShowLegalMoves = OnOff::On;  // where the selected piece may move, marked on both boards
 };
 
 // The level of play a difficulty stands for; none for a fixed depth.
@@ -121,6 +125,9 @@ struct TSceneState {
     TGameRecord Record;
     TGameOptions Options;
     std::string GameOverText;
+    // A move has been played (or a game pasted) since the last new game:
+    // while the game has not ended, a new game asks first (TGameFlow::GameInProgress).
+    bool GameBegun = false;
     // Who won the game that ended: 1 White, -1 Black, 0 nobody (a draw).
     int Winner = 0;
     // A short line the status bar shows instead of the state's text for
@@ -152,6 +159,15 @@ struct TSceneState {
     int CheckSquare = 0;
     PieceCode MovingPiece = 0;
     PieceCode SelectedPiece = 0;
+    // Where the selected piece may legally move, and which of those moves
+    // capture: bit (square - 1). Valid while SelectedSquare is.
+    uint64_t LegalTargets = 0;
+    uint64_t LegalCaptures = 0;
+    // The hint: asked for and not yet found, then its squares (0 for none)
+    // and its line on the status bar ("Hint: Nf3"), until the next move.
+    bool HintAsked = false;
+    int HintFrom = 0, HintTo = 0;
+    std::string HintText;
     // The clocks when each of the player's turns began, by the number of
     // moves then played on the board, oldest first: taking moves back sets
     // the clocks back to them.
@@ -182,7 +198,8 @@ TPieceAnchor PieceAnchor(PieceCode code);
 std::string_view PieceName(PieceCode code);
 
 // The status line of a game state ("Your move?", ...); the game-over text
-// for GameOver; a notice while one is shown.
+// for GameOver; the hint while one is worked out or shown; a notice while
+// one is shown.
 std::string StatusText(const TSceneState& state);
 
 // Who won the game that ended and why, for the end-of-game window ("You win

@@ -40,6 +40,7 @@ std::string_view OptionValueText(const TGameOptions& o, int k) {
     case 10: return pick(kYesNo, int(o.FullRules) - 1);
     case 11: return pick(kShown, int(o.ShowLastMove) - 1);
     case 12: return pick(kShown, int(o.ShowCheck) - 1);
+    case 13: return pick(kShown, int(o.ShowLegalMoves) - 1);
     default: return {};
     }
 }
@@ -66,11 +67,24 @@ void TSceneWindows::ShowMainMenu() {
 }
 
 void TSceneWindows::StartGame() {
-    flow_.ResetGame();
+    if (flow_.GameInProgress())
+        flow_.ContinueGame();
+    else
+        flow_.ResetGame();
     s_.Screen = ScreenMode::Game;
     s_.Window = OpenWindow::NoWindow;
     s_.HoverItem = 0;
     PlayMusic(Theme::Main);
+}
+
+bool TSceneWindows::RequestNewGame() {
+    if (flow_.GameInProgress()) {
+        s_.Window = OpenWindow::NewGameConfirm;
+        s_.HoverItem = 0;
+        return false;
+    }
+    flow_.ResetGame();
+    return true;
 }
 
 void TSceneWindows::ShowHelp() {
@@ -106,6 +120,7 @@ void TSceneWindows::HoverTest(int x, int y) {
     case OpenWindow::OptionsList: test(int(kOptionLabels.size()), OptionItemBox); break;
     case OpenWindow::HelpBar: test(int(kHelpBarItems.size()), HelpBarButtonBox); break;
     case OpenWindow::GameMenu: test(int(kGameMenuItems.size()), GameMenuButtonBox); break;
+    case OpenWindow::NewGameConfirm: test(int(kNewGameItems.size()), QuitButtonBox); break;
     case OpenWindow::NoWindow: break;
     }
 }
@@ -136,12 +151,24 @@ void TSceneWindows::Click() {
         break;
     case OpenWindow::GameMenu:
         if (item >= 1 && item <= 3) PlaySound(SoundCue::Click);
+        if (item == 1) {
+            s_.Window = OpenWindow::NoWindow;
+            s_.HoverItem = 0;
+        } else if (item == 2) {
+            if (RequestNewGame()) {
+                s_.Window = OpenWindow::NoWindow;
+                s_.HoverItem = 0;
+            }
+        } else if (item == 3) {
+            ShowMainMenu();
+        }
+        break;
+    case OpenWindow::NewGameConfirm:
+        if (item >= 1 && item <= 2) PlaySound(SoundCue::Click);
         if (item == 2) flow_.ResetGame();
         if (item == 1 || item == 2) {
             s_.Window = OpenWindow::NoWindow;
             s_.HoverItem = 0;
-        } else if (item == 3) {
-            ShowMainMenu();
         }
         break;
     case OpenWindow::NoWindow: break;
@@ -203,6 +230,7 @@ void TSceneWindows::OptionClick(int item) {
         break;
     case 12: o.ShowLastMove = Toggled(o.ShowLastMove); break;
     case 13: o.ShowCheck = Toggled(o.ShowCheck); break;
+    case 14: o.ShowLegalMoves = Toggled(o.ShowLegalMoves); break;
     default: break;
     }
 }

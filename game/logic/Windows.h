@@ -27,18 +27,21 @@ inline constexpr std::array<std::string_view, 4> kMainMenuItems = {"play game", 
 inline constexpr std::array<std::string_view, 2> kQuitItems = {" Cancel", " Quit"};
 inline constexpr std::string_view kQuitTitle = "Are you sure you want to quit?";
 // After "Return", the lines beyond the first design.
-inline constexpr std::array<std::string_view, 13> kOptionLabels = {
+inline constexpr std::array<std::string_view, 14> kOptionLabels = {
     "Your Army",       "Difficulty", "Depth",      "Location",  "Classic Board", "Music",
-    "Sound Effects",   "Engine Priority", "Return", "Time Limit", "Full Rules", "Last Move", "Check"};
+    "Sound Effects",   "Engine Priority", "Return", "Time Limit", "Full Rules", "Last Move", "Check",
+    "Legal Moves"};
 // The row of "Return", which has no value.
 inline constexpr int kOptionReturnItem = 9;
 inline constexpr std::array<std::string_view, 3> kHelpBarItems = {" Menu", " Options", " Quit"};
 inline constexpr std::array<std::string_view, 3> kGameMenuItems = {" Cancel", " Rematch", " Menu"};
 inline constexpr std::string_view kGameMenuTitle = "Please select to continue";
+inline constexpr std::array<std::string_view, 2> kNewGameItems = {" Cancel", " New Game"};
+inline constexpr std::string_view kNewGameTitle = "Start a new game? This game will be lost.";
 
 // Item i (1-based) of each window.
 TItemBox MainMenuItemBox(int i);
-TItemBox QuitButtonBox(int i);
+TItemBox QuitButtonBox(int i);  // also the new-game confirmation's buttons
 TItemBox OptionItemBox(int i);
 TItemBox HelpBarButtonBox(int i);
 TItemBox GameMenuButtonBox(int i);
@@ -61,7 +64,12 @@ public:
 
     // Screen changes.
     void ShowMainMenu();
+    // "play game": the game in progress goes on, else a new game starts.
     void StartGame();
+    // A new game ("0", "Rematch"): at once when no game is in progress
+    // (true), else the new-game confirmation opens and the player's answer
+    // decides (false).
+    bool RequestNewGame();
     void ShowHelp();
     void ShowOptions();
     void ShowQuitConfirm();

@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 #include <ostream>
+#include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +66,7 @@ public:
         board.OnStaleMate = [this](TObject*, Square a, Square b) { Add("StaleMate", a, b); };
         board.OnNoMatingMaterial = [this](TObject*) { lines.push_back("NoMatingMaterial"); };
         board.OnThreefoldPosition = [this](TObject*) { lines.push_back("ThreefoldPosition"); };
+        board.OnFiftyMoves = [this](TObject*) { lines.push_back("FiftyMoves"); };
         board.OnPaint = [this](TObject*) { lines.push_back("Paint"); };
         if (withMateAndDraw) {
             board.OnMate = [this](TObject*, Square a, Square b) { Add("Mate", a, b); };
@@ -86,6 +89,57 @@ private:
         if (piece) line += std::string(" ") + piece;
         lines.push_back(line);
     }
+};
+
+// Quiet moves that never repeat a position: each a legal move of the side
+// to move that captures nothing, moves no pawn, gives no check and reaches
+// a position not seen before on this walk, picked at random (the same on
+// every run) so that no piece is driven into a corner.
+class QuietWalk {
+public:
+    explicit QuietWalk(const TChessBoard& board) : seen_{board.Position()} {}
+
+    // The next such move; (None, None) when there is none.
+    std::pair<Square, Square> Next(const TChessBoard& board) {
+        std::vector<std::pair<Square, Square>> fresh;
+        for (int from = 1; from <= 64; ++from) {
+            const auto a = static_cast<Square>(from);
+            if (board.PieceAt(a) == 'P' || board.PieceAt(a) == 'p') continue;
+            for (int to = 1; to <= 64; ++to) {
+                const auto b = static_cast<Square>(to);
+                if (board.PieceAt(b) != ' ' || !board.IsLegalMove(a, b)) continue;
+                SetUpBoard(scratch_, board.Position(), board.WhiteToMove());
+                bool check = false;
+                scratch_.OnCheck = [&](TObject*, Square, Square) { check = true; };
+                scratch_.ExecuteMove(a, b);
+                scratch_.OnCheck = nullptr;
+                if (!check && !seen_.count(scratch_.Position())) fresh.emplace_back(a, b);
+            }
+        }
+        if (fresh.empty()) return {Square::None, Square::None};
+        return fresh[std::uniform_int_distribution<size_t>(0, fresh.size() - 1)(random_)];
+    }
+
+    // Plays `count` of them on the board; false, after a test failure
+    // naming the move, when it runs out of them.
+    bool Play(TChessBoard& board, int count) {
+        for (int i = 0; i < count; ++i) {
+            const auto [a, b] = Next(board);
+            if (a == Square::None || !board.ExecuteMove(a, b)) {
+                ADD_FAILURE() << "no quiet move left after " << i << " of " << count << " in " << board.Position();
+                return false;
+            }
+            Played(board);
+        }
+        return true;
+    }
+    // A move of the walk was played on the board some other way.
+    void Played(const TChessBoard& board) { seen_.insert(board.Position()); }
+
+private:
+    std::set<std::string> seen_;
+    TChessBoard scratch_;
+    std::mt19937 random_{20261213};
 };
 
 } // namespace testing_support

@@ -207,6 +207,29 @@ TEST(EngineHandOff, WithFullRulesTheWorkerKnowsTheGameSoFar) {
     }
 }
 
+// With full rules the worker is given the game's half-move clock: at 99
+// quiet half moves and a queen ahead, where any quiet move would draw, it
+// plays on with its pawn and the game goes on.
+TEST(EngineHandOff, WithFullRulesTheWorkerPlaysOnAtTheHundredthQuietHalfMove) {
+    TChessBoard board;
+    board.SetSearchDepth(3);
+    board.SetFullRules(true);
+    board.NewGame();
+    SetUpBoard(board, Diagram({"k.......", "p.......", "........", "........", "....K...", "........", "........",
+                               ".......q"}),
+               true);
+    QuietWalk walk(board);
+    ASSERT_TRUE(walk.Play(board, 99));
+    ASSERT_EQ(board.HalfMoveClock(), 99);
+    MoveCounter counter(board);
+    board.SetComputerPlaysBlack(true);
+    ASSERT_TRUE(PumpUntil([&] { return counter.moves == 1; }));
+    EXPECT_EQ(counter.played[0].substr(0, 2), "a7") << counter.played[0] << " in " << board.Position();
+    EXPECT_EQ(board.HalfMoveClock(), 0);
+    EXPECT_FALSE(board.GameEnded());
+    board.SetComputerPlaysBlack(false);
+}
+
 TEST(EngineHandOff, ChangingASideDuringASearchStopsItAndItsMoveIsNotPlayed) {
     TChessBoard board;
     MoveCounter counter(board);

@@ -27,10 +27,13 @@ void Load(TChessBoard& board, const std::string& fen) {
     ApplyFen(board, position);
 }
 
-// The engine on the board's position, with full rules and the game so far when asked.
-void LoadEngine(TChessEngine& engine, const TChessBoard& board, bool fullRules) {
+// The engine on the board's position, with full rules and the game so far
+// (its positions, and `fiftyCount` half moves since its last capture or
+// pawn move) when asked.
+void LoadEngine(TChessEngine& engine, const TChessBoard& board, bool fullRules, int fiftyCount = 0) {
     engine.LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
     engine.SetFullRules(fullRules);
+    engine.SetGameFiftyCount(fiftyCount);
     std::vector<uint64_t> keys;
     if (fullRules)
         for (std::string_view position : board.PositionsSoFar()) keys.push_back(TChessEngine::KeyOfSquares(position));
@@ -97,6 +100,48 @@ TEST(FullRules, OffByDefaultAndOffLeavesTheSearchAsItWas) {
     const auto b = switched.Think(4);
     EXPECT_EQ(a, b);
     EXPECT_EQ(plain.Nodes(), switched.Nodes());
+}
+
+// ---- Full rules: the fifty-move rule ----
+
+// At 99 quiet half moves, a quiet move draws: the side a queen ahead keeps
+// its win with a pawn move, and a quiet move that mates still mates.
+TEST(FullRules, AtTheHundredthQuietHalfMoveOnlyACaptureAPawnMoveOrAMateKeepsTheGameGoing) {
+    struct Case {
+        const char* Fen;
+        const char* Best;           // the move Think(3) plays
+        bool (*Keeps)(std::string_view move);  // the moves that do not draw
+    };
+    const Case cases[] = {
+        {"6k1/p7/8/8/8/8/q7/6K1 b - - 0 1", nullptr, [](std::string_view m) { return m.substr(0, 2) == "a7"; }},
+        {"6k1/8/6K1/8/8/8/8/R7 w - - 0 1", "a1a8", [](std::string_view m) { return m == "a1a8"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Fen);
+        TChessBoard board;
+        Load(board, c.Fen);
+        TChessEngine engine;
+        LoadEngine(engine, board, true, 99);
+        for (const auto& s : engine.ScoreRootMoves(3, true)) {
+            if (c.Keeps(MoveText(s.Move)))
+                EXPECT_GT(s.Score, 300) << MoveText(s.Move);
+            else
+                EXPECT_EQ(s.Score, 0) << MoveText(s.Move) << ": the fifty-move rule draws";
+        }
+        LoadEngine(engine, board, true, 99);
+        const std::string best = MoveText(engine.Think(3));
+        EXPECT_TRUE(c.Keeps(best)) << best;
+        if (c.Best) {
+            EXPECT_EQ(best, c.Best);
+        }
+        // The count is the game's: at 0, or without full rules, quiet moves win on.
+        for (const bool fullRules : {true, false}) {
+            LoadEngine(engine, board, fullRules, fullRules ? 0 : 99);
+            int winning = 0;
+            for (const auto& s : engine.ScoreRootMoves(3, true)) winning += s.Score > 300;
+            EXPECT_GT(winning, 3);
+        }
+    }
 }
 
 // ---- The deadline ----

@@ -179,38 +179,16 @@ TEST(GameEnd, WithoutABlackKingEveryWhiteMoveChecksAndMates) {
 
 // Plays quiet rook and king moves that never repeat a position, far past
 // move 256, then shuffles back and forth: the repetition is still found.
+// Without the full rules, hundreds of quiet moves draw nothing.
 TEST(GameEnd, AGameGoesOnPastMove256AndRepetitionIsStillDetected) {
     TChessBoard board;
     SetUpBoard(board, Diagram({"r......k", "........", "........", "........", "........", "........", "........",
                           "R......K"}),
           true);
-    std::set<std::string> seen{board.Position()};
-    TChessBoard scratch;
-
-    // The first legal move of the side to move that captures nothing, gives
-    // no check and reaches a position not seen before.
-    auto nextMove = [&]() -> std::pair<Square, Square> {
-        for (int from = 1; from <= 64; ++from) {
-            for (int to = 1; to <= 64; ++to) {
-                const auto a = static_cast<Square>(from);
-                const auto b = static_cast<Square>(to);
-                if (board.PieceAt(b) != ' ' || !board.IsLegalMove(a, b)) continue;
-                SetUpBoard(scratch, board.Position(), board.WhiteToMove());
-                bool check = false;
-                scratch.OnCheck = [&](TObject*, Square, Square) { check = true; };
-                scratch.ExecuteMove(a, b);
-                if (!check && !seen.count(scratch.Position())) return {a, b};
-            }
-        }
-        return {Square::None, Square::None};
-    };
-
-    while (board.CurrentMove() <= 300) {
-        auto [a, b] = nextMove();
-        ASSERT_NE(a, Square::None) << "no fresh move at move " << board.CurrentMove();
-        ASSERT_TRUE(board.ExecuteMove(a, b));
-        seen.insert(board.Position());
-    }
+    QuietWalk walk(board);
+    auto nextMove = [&] { return walk.Next(board); };
+    while (board.CurrentMove() <= 300) ASSERT_TRUE(walk.Play(board, 1)) << "no fresh move at move " << board.CurrentMove();
+    ASSERT_FALSE(board.GameEnded());
     ASSERT_FALSE(board.IsThreefoldRepetition());
 
     // A move and its reverse for each side, until a position stands for the
@@ -231,4 +209,49 @@ TEST(GameEnd, AGameGoesOnPastMove256AndRepetitionIsStillDetected) {
     EXPECT_EQ(threefold, 1);
     EXPECT_TRUE(board.IsThreefoldRepetition());
     EXPECT_FALSE(board.HasLegalMove());
+}
+
+// With the full rules, the hundredth half move without a capture or a pawn
+// move draws. Taking it back gives a game at 99 again, and a pawn move
+// starts the count afresh.
+TEST(GameEnd, WithFullRulesTheHundredthQuietHalfMoveDraws) {
+    TChessBoard board;
+    SetUpBoard(board, Diagram({"r......k", "p.......", "........", "........", "........", "........", "P.......",
+                               "R......K"}),
+               true);
+    board.SetFullRules(true);
+    ASSERT_TRUE(Play(board, "a2a3"));
+    QuietWalk walk(board);
+    ASSERT_TRUE(walk.Play(board, 99));
+    EXPECT_EQ(board.HalfMoveClock(), 99);
+    EXPECT_FALSE(board.GameEnded());
+
+    EventLog log(board);
+    ASSERT_TRUE(walk.Play(board, 1));
+    const Lines lines = log.Take();
+    EXPECT_EQ(std::vector(lines.end() - 3, lines.end()), (Lines{"FiftyMoves", "Draw", "Paint"}));
+    EXPECT_TRUE(board.GameEnded());
+    EXPECT_EQ(board.HalfMoveClock(), 100);
+
+    ASSERT_TRUE(board.TakeBack());
+    EXPECT_FALSE(board.GameEnded());
+    EXPECT_EQ(board.HalfMoveClock(), 99);
+    ASSERT_TRUE(Play(board, "a3a4"));
+    EXPECT_EQ(board.HalfMoveClock(), 0);
+    EXPECT_FALSE(board.GameEnded());
+}
+
+// A capture also starts the count afresh, and a position set up other than
+// by moves counts from nothing.
+TEST(GameEnd, TheHalfMoveClockCountsFromTheLastCaptureOrPawnMove) {
+    TChessBoard board;
+    EXPECT_EQ(board.HalfMoveClock(), 0);
+    PlayAll(board, {"g1f3", "b8c6", "f3e5"});
+    EXPECT_EQ(board.HalfMoveClock(), 3);
+    PlayAll(board, {"c6e5"});
+    EXPECT_EQ(board.HalfMoveClock(), 0);
+    PlayAll(board, {"b1c3", "g8f6"});
+    EXPECT_EQ(board.HalfMoveClock(), 2);
+    board.SetPosition(board.Position());
+    EXPECT_EQ(board.HalfMoveClock(), 0);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/PlayFixture.h"
+#include "tools/xdrive/SelectionOwner.h"
 
 using namespace zelkor;
 using namespace zelkor::game;
@@ -29,7 +30,8 @@ TEST_F(PlayTest, WhiteMovesOnBothBoardsThenLeavesThroughTheQuitConfirmation) {
     EXPECT_GT(Changed(Grab(PiecePatch("e2", 1)), e2), 0.15) << "e2 must be empty";
     AwaitReply("castle", before, {Square::E2, Square::E3, Square::E4, Square::E5});
 
-    // Options: the town, the wooden classic board; a new game there.
+    // Options: the town, the wooden classic board; "play game" goes on
+    // with the game there.
     ToMainMenu();
     SetOptions({4, 5});
     Click(kItemX, ItemY(1));
@@ -147,6 +149,75 @@ TEST_F(PlayTest, CtrlCCopiesTheGameToTheClipboardAndCtrlVPlaysOnFromIt) {
         << "the board after Ctrl+V: " << Keep(scene, "paste");
     EXPECT_TRUE(WaitFor("castle", kStatus, "\"Your move?\" after the paste's notice", 30s));
     MoveAndAwaitReply("d2", "d4", replied, {Square::D2, Square::D3, Square::D4, Square::D5});
+
+    ToMainMenu();
+    Quit(*game);
+}
+
+// A game in progress is never lost to a single key or click: after Escape,
+// "play game" goes on with it; "0" asks first, and the confirmation's
+// "Cancel" keeps the game while its "New Game" starts again.
+TEST_F(PlayTest, NoGameInProgressIsLostToASingleKey) {
+    auto game = StartGameInTheCastle();
+    ASSERT_TRUE(game);
+    Rest();
+    const auto start = Patches();
+    MoveAndAwaitReply("e2", "e4", start, {Square::E2, Square::E3, Square::E4, Square::E5});
+    Rest();
+    const auto played = Patches();
+
+    ToMainMenu();
+    Click(kItemX, ItemY(1));  // "play game"
+    ASSERT_TRUE(WaitFor("castle", kBackdrop, "the castle"));
+    Rest();
+    EXPECT_FALSE(AnyPatchChanged(played, Patches(), {}, 0.05)) << "play game goes on: " << Keep(scene, "continued");
+
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "New Game" : "Cancel");
+        driver.Key(scene, "0");
+        ASSERT_TRUE(WaitFor("quit", kWindowPatch, "the new-game confirmation"));
+        Click(confirm ? 562 : 462, 412);
+        ASSERT_TRUE(TXDriver::WaitUntil([&] { return !Shows("quit", kWindowPatch); }, 20s)) << Keep(scene, "confirmation");
+        const auto& expected = confirm ? start : played;
+        EXPECT_TRUE(TXDriver::WaitUntil([&] { return !AnyPatchChanged(expected, Patches(), {}, 0.05); }, 20s))
+            << Keep(scene, confirm ? "new-game" : "cancelled");
+    }
+    ToMainMenu();
+    Quit(*game);
+}
+
+// Another program offers a game larger than one X request, in increments:
+// Ctrl+V takes it whole. A text over the limit is refused and changes
+// nothing. Either way the offering program is never left waiting.
+TEST_F(PlayTest, CtrlVTakesALargeGameInIncrementsAndRefusesATextTooLong) {
+    auto game = StartGameInTheCastle();
+    ASSERT_TRUE(game);
+    Rest();
+    const auto start = Patches();
+    auto offered = [](size_t comment) { return "[Event \"Large\"]\n\n1. d4 {" + std::string(comment, 'x') + "} d5 *\n"; };
+    {
+        TSelectionOwner owner(nullptr, offered(5 << 20));
+        ASSERT_TRUE(owner.Ok());
+        driver.Key(scene, "Control_L+v");
+        EXPECT_TRUE(TXDriver::WaitUntil([&] { return owner.Finished() == 1; }, 60s)) << "the owner was left waiting";
+        Rest();
+        EXPECT_FALSE(AnyPatchChanged(start, Patches(), {}, 0.05)) << Keep(scene, "paste-too-long");
+    }
+    TSelectionOwner owner(nullptr, offered(2 << 20));
+    ASSERT_TRUE(owner.Ok());
+    driver.Key(scene, "Control_L+v");
+    auto moved = [&](const std::vector<std::vector<uint32_t>>& now, Square sq) {
+        return Changed(start[size_t(SquareIndex(sq) - 1)], now[size_t(SquareIndex(sq) - 1)]) > 0.3;
+    };
+    EXPECT_TRUE(TXDriver::WaitUntil(
+        [&] {
+            const auto now = Patches();
+            return moved(now, Square::D2) && moved(now, Square::D7);
+        },
+        60s))
+        << "the board after Ctrl+V: " << Keep(scene, "paste-large");
+    EXPECT_EQ(owner.Finished(), 1);
+    EXPECT_TRUE(WaitFor("castle", kStatus, "\"Your move?\" after the paste's notice", 30s));
 
     ToMainMenu();
     Quit(*game);

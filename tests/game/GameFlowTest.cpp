@@ -318,6 +318,125 @@ INSTANTIATE_TEST_SUITE_P(
                  {"h1h2", "h8h7", "h2h1", "h7h8", "h1h2", "h8h7", "h2h1", "h7h8"}, "Threefold Position", "Drawn by threefold repetition"}),
     [](const auto& param) { return std::string(param.param.Name); });
 
+// Selecting a piece finds exactly the squares it may legally move to, and
+// which of them capture.
+TEST_F(GameFlowTest, ASelectedPieceKnowsWhereItMayLegallyGo) {
+    struct Case {
+        const char* Name;
+        std::string Position;
+        CastleSet Castling;
+        const char* EnPassant;
+        const char* Selected;
+        const char* Targets;   // every square, in square order (a8 first)
+        const char* Captures;
+    } cases[] = {
+        {"a rook pinned to its king moves along the pin",
+         Diagram({"....r..k", "........", "........", "........", "........", "........", "....R...", "....K..."}), {}, "", "e2",
+         "e8 e7 e6 e5 e4 e3", "e8"},
+        {"the king castles both ways",
+         Diagram({"r...k..r", "........", "........", "........", "........", "........", "........", "R...K..R"}), AllCastling, "",
+         "e1", "d2 e2 f2 c1 d1 f1 g1", ""},
+        {"a pawn takes en passant",
+         Diagram({"....k...", "........", "........", "...pP...", "........", "........", "........", "....K..."}), {}, "d6", "e5",
+         "d6 e6", "d6"},
+        {"a pawn promotes straight on and by taking",
+         Diagram({"...r...k", "....P...", "........", "........", "........", "........", "........", "....K..."}), {}, "", "e7",
+         "d8 e8", "d8"},
+        {"a king in check takes the checker or steps aside",
+         Diagram({"....k...", "........", "........", "........", "........", "........", "...q....", "....K..."}), {}, "", "e1",
+         "d2 f1", "d2"},
+        {"a knight that cannot answer the check has nowhere to go",
+         Diagram({"....k...", "........", "........", "........", "........", "........", "........", "r...K.N."}), {}, "", "g1", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Setup(c.Position, true, c.Castling);
+        if (*c.EnPassant) board.SetEnPassant(Sq(c.EnPassant));
+        s.SelectedSquare = N(c.Selected);
+        flow.FindLegalTargets();
+        auto names = [](uint64_t bits) {
+            std::string text;
+            for (int square = 1; square <= 64; ++square)
+                if (bits >> (square - 1) & 1) text += (text.empty() ? "" : " ") + SquareName(static_cast<Square>(square));
+            return text;
+        };
+        EXPECT_EQ(names(s.LegalTargets), c.Targets);
+        EXPECT_EQ(names(s.LegalCaptures), c.Captures);
+    }
+}
+
+// ---- The hint ----
+
+// H finds the move that wins the queen on the engine's thread, marks its
+// squares and names it, and changes nothing in the game; the next move
+// takes it away.
+TEST_F(GameFlowTest, AHintNamesTheWinningMoveChangesNothingAndGoesWithTheNextMove) {
+    Setup(Diagram({"......k.", ".....ppp", "........", "...q....", "........", "........", ".....PPP", "...R..K."}), true);
+    const std::string position = board.Position();
+    flow.AskHint();
+    EXPECT_TRUE(s.HintAsked);
+    EXPECT_EQ(StatusText(s), "Finding a hint...");
+    ASSERT_TRUE(TApplication::Instance().ProcessUntil([&] { return !s.HintAsked; }, std::chrono::seconds(60)));
+    EXPECT_EQ(StatusText(s), "Hint: Rxd5");
+    EXPECT_EQ(s.HintFrom, N("d1"));
+    EXPECT_EQ(s.HintTo, N("d5"));
+    EXPECT_EQ(board.Position(), position);
+    EXPECT_TRUE(board.WhiteToMove());
+    EXPECT_EQ(s.State, GameState::YourMove);
+    EXPECT_EQ(board.TakeBackCount(), 0) << "the hint plays nothing";
+
+    PlayerMoves("g2g3");
+    EXPECT_EQ(s.HintFrom, 0);
+    EXPECT_EQ(s.HintTo, 0);
+    EXPECT_NE(StatusText(s).substr(0, 4), "Hint");
+}
+
+// The player moves while the hint is worked out: the search is dropped and
+// no hint turns up later for a position it was not asked for.
+TEST_F(GameFlowTest, AMoveWhileTheHintIsWorkedOutDropsIt) {
+    Setup(Diagram({"......k.", ".....ppp", "........", "...q....", "........", "........", ".....PPP", "...R..K."}), true);
+    flow.AskHint();
+    PlayerMoves("g2g3");
+    EXPECT_FALSE(s.HintAsked);
+    EXPECT_FALSE(board.HintPending());
+    TApplication::Instance().ProcessUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(s.HintFrom, 0);
+    EXPECT_TRUE(s.HintText.empty());
+}
+
+// No hint at the computer's move or after the end of the game.
+TEST_F(GameFlowTest, AHintIsGivenOnlyAtThePlayersMove) {
+    Setup(Diagram({"......k.", ".....ppp", "........", "...q....", "........", "........", ".....PPP", "...R..K."}), true);
+    s.State = GameState::GameOver;
+    flow.AskHint();
+    EXPECT_FALSE(s.HintAsked);
+    s.State = GameState::YourMove;
+    board.SetComputerPlaysWhite(true);
+    EXPECT_FALSE(board.RequestHint(3)) << "the computer is to move";
+    board.SetComputerPlaysWhite(false);
+}
+
+// With the full rules, the hundredth quiet half move of the game ends it.
+TEST_F(GameFlowTest, WithFullRulesTheFiftyMoveRuleEndsTheGameDrawn) {
+    Setup(Diagram({"r......k", "........", "........", "........", "........", "........", "........", "R......K"}), true);
+    board.SetFullRules(true);
+    QuietWalk walk(board);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_NE(s.State, GameState::GameOver) << "after " << i << " half moves";
+        const auto [from, to] = walk.Next(board);
+        ASSERT_NE(from, Square::None);
+        const std::string move = SquareName(from) + SquareName(to);
+        if (i % 2 == 0)
+            PlayerMoves(move);
+        else
+            EngineMoves(move);
+        walk.Played(board);
+    }
+    EXPECT_EQ(s.State, GameState::GameOver);
+    EXPECT_EQ(ResultText(s), "Drawn by the fifty-move rule");
+    EXPECT_EQ(s.Window, OpenWindow::GameMenu);
+}
+
 TEST_F(GameFlowTest, ANewGameStopsAGlideOfTheOldOne) {
     flow.ResetGame();
     s.SelectedSquare = N("e2");

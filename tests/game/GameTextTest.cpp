@@ -27,7 +27,11 @@ protected:
             copied = text;
             return true;
         };
-        input.OnPasteText = [this] { return clipboard; };
+        input.OnPasteText = [this](std::string& text, std::string& error) {
+            text = clipboard;
+            error = clipboardError;
+            return error.empty();
+        };
     }
     void TearDown() override { board.StopThinking(); }
 
@@ -40,7 +44,7 @@ protected:
 
     TSceneWindows windows{s, flow, board, clock};
     TSceneInput input{s, flow, windows};
-    std::string copied, clipboard;
+    std::string copied, clipboard, clipboardError;
 };
 
 TEST(GameText, TodayIsWrittenAsPgnDates) {
@@ -135,7 +139,8 @@ TEST_F(GameTextTest, ATextThatIsNoPlayablePositionOrGameIsRefusedAndChangesNothi
 
     struct Case {
         std::string Text;
-        const char* Notice;  // the start of the status line
+        const char* Notice;     // the start of the status line
+        const char* Error = "";  // the clipboard's own refusal
     };
     const Case cases[] = {
         {"", "Not pasted: "},
@@ -145,10 +150,12 @@ TEST_F(GameTextTest, ATextThatIsNoPlayablePositionOrGameIsRefusedAndChangesNothi
         {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", "Not pasted: the side to move is mated"},
         {"k7/2Q5/1K6/8/8/8/8/8 b - - 0 1", "Not pasted: the side to move has no move"},
         {std::string(2000, '('), "Not pasted: "},
+        {"", "Not pasted: the text is too long", "the text is too long (more than 4 MB)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
         clipboard = c.Text;
+        clipboardError = c.Error;
         input.FormKeyPress(22);
         EXPECT_EQ(StatusText(s).rfind(c.Notice, 0), 0u) << StatusText(s);
         EXPECT_LE(StatusText(s).size(), 72u);

@@ -226,6 +226,21 @@ TEST_F(InputTest, WithTheEndOfGameWindowOpenBoardAndButtonsAreIgnoredButKeysWork
     EXPECT_EQ(music, std::vector<Theme>{Theme::Title});
 }
 
+// In the middle of a game "0" asks first; the answer decides.
+TEST_F(InputTest, ZeroInTheMiddleOfAGameAsksBeforeANewGame) {
+    flow.AttachBoardEvents();
+    ASSERT_TRUE(Play(board, "e2e4"));
+    input.FormKeyPress('0');
+    EXPECT_EQ(s.Window, OpenWindow::NewGameConfirm);
+    EXPECT_NE(board.Position(), std::string(InitialPosition));
+    ClickSquare("e7");
+    EXPECT_EQ(s.SelectedSquare, 0) << "the board takes no click under the confirmation";
+    const TItemBox yes = QuitButtonBox(2);
+    ClickAt((yes.Left + yes.Right) / 2, (yes.Top + yes.Bottom) / 2);
+    EXPECT_EQ(s.Window, OpenWindow::NoWindow);
+    EXPECT_EQ(board.Position(), std::string(InitialPosition));
+}
+
 TEST_F(InputTest, NothingIsSelectedWhileTheEngineThinksButButtonsWork) {
     s.State = GameState::ComputerThinking;
     ClickSideButton(1);

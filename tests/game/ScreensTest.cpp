@@ -108,10 +108,12 @@ TEST_F(ScreensTest, HelpWithItsLegendAndButtonBar) {
 
 // The castle: a selected pawn with its pulsing marker, a hover marker on
 // its destination, the zooming preview, the wooden classic board, a
-// hovered side button and running clocks.
+// hovered side button and running clocks; the legal moves' marks hidden
+// (they have pictures of their own).
 TEST_F(ScreensTest, CastleWithSelectionHoverAndClassicBoard) {
     s.Screen = ScreenMode::Game;
     s.Window = OpenWindow::NoWindow;
+    s.Options.ShowLegalMoves = OnOff::Off;
     s.Options.Location = 1;
     s.Options.ClassicBoard = ClassicStyle::Wood;
     s.SelectedSquare = N("e2");
@@ -186,6 +188,41 @@ TEST_F(ScreensTest, TheLastMoveAndAKingInCheckAreMarkedOnBothBoards) {
         EXPECT_EQ(s.LastMoveFrom, N("h5"));
         EXPECT_EQ(s.LastMoveTo, N("f7"));
         EXPECT_EQ(s.CheckSquare, N("e8"));
+        s.MouseX = 900;
+        s.MouseY = 300;
+        ExpectGolden(c.Golden);
+    }
+}
+
+// A selected pawn's square and where it may go (a dot on e5, a ring on the
+// pawn it may take on d5), and a hint's two squares with its line on the
+// status bar, on the castle's painted board, and on the town's with the
+// wooden classic board beside it.
+TEST_F(ScreensTest, LegalMovesAndAHintAreMarkedOnBothBoards) {
+    TPgnGame game;
+    std::string error;
+    ASSERT_TRUE(ReadPgn("1. e4 d5 *", game, error)) << error;
+    struct Case {
+        const char* Golden;
+        int Location;
+        ClassicStyle Classic;
+    };
+    for (const Case& c : {Case{"legal_castle", 1, ClassicStyle::Hidden}, Case{"legal_classic", 2, ClassicStyle::Wood}}) {
+        SCOPED_TRACE(c.Golden);
+        s.Screen = ScreenMode::Game;
+        s.Window = OpenWindow::NoWindow;
+        s.Options.Location = c.Location;
+        s.Options.ClassicBoard = c.Classic;
+        s.ClassicScale = 40;
+        flow.ResetGame();
+        ASSERT_TRUE(flow.PlayOnFrom(game));
+        s.Notice.clear();
+        s.SelectedSquare = N("e4");
+        s.SelectedPiece = s.Record.At(N("e4"));
+        flow.FindLegalTargets();
+        s.HintFrom = N("g1");
+        s.HintTo = N("f3");
+        s.HintText = "Hint: Nf3";
         s.MouseX = 900;
         s.MouseY = 300;
         ExpectGolden(c.Golden);

@@ -247,3 +247,54 @@ TEST_F(WindowsTest, EndOfGameWindowCancelRematchAndMenu) {
     EXPECT_EQ(music, std::vector<Theme>{Theme::Title});
     EXPECT_EQ(sounds, std::vector<SoundCue>(3, SoundCue::Click));
 }
+
+// A game in progress is never thrown away by a single key or click: "play
+// game" goes on with it, clocks and all, and "Rematch" asks first. Before
+// the first move and after the end there is nothing to lose.
+TEST_F(WindowsTest, AGameInProgressGoesOnFromTheMenuAndANewGameAsksFirst) {
+    flow.AttachBoardEvents();
+    windows.StartGame();
+    board.SetComputerPlaysBlack(false);
+    EXPECT_FALSE(flow.GameInProgress()) << "nothing to lose before the first move";
+    ASSERT_TRUE(Play(board, "e2e4"));
+    ASSERT_TRUE(Play(board, "e7e5"));
+    EXPECT_TRUE(flow.GameInProgress());
+    const std::string position = board.Position();
+    s.Record.WhiteSeconds = 7;
+
+    windows.ShowMainMenu();
+    EXPECT_FALSE(clock.Enabled());
+    windows.ShowOptions();
+    ClickOption(2);  // Difficulty: a level for the engine's next move
+    windows.ShowMainMenu();
+    ClickItem(MainMenuItemBox, 1);
+    EXPECT_EQ(s.Screen, ScreenMode::Game);
+    EXPECT_EQ(s.Window, OpenWindow::NoWindow);
+    EXPECT_EQ(board.Position(), position) << "play game goes on with the game";
+    EXPECT_EQ(s.Record.WhiteSeconds, 7);
+    EXPECT_TRUE(clock.Enabled());
+    EXPECT_EQ(s.Notice, "Game continued");
+    EXPECT_EQ(board.SearchDepth(), s.Record.EngineDepth) << "the level chosen meanwhile counts from now";
+
+    struct Step {
+        TItemBox (*Box)(int);
+        int Item;
+        OpenWindow Window;
+        bool NewGame;
+    } steps[] = {
+        {GameMenuButtonBox, 2, OpenWindow::NewGameConfirm, false},  // Rematch asks
+        {QuitButtonBox, 1, OpenWindow::NoWindow, false},            // Cancel: the game goes on
+        {GameMenuButtonBox, 2, OpenWindow::NewGameConfirm, false},
+        {QuitButtonBox, 2, OpenWindow::NoWindow, true},             // "New Game"
+    };
+    for (const Step& step : steps) {
+        if (step.Box == GameMenuButtonBox) s.Window = OpenWindow::GameMenu;
+        ClickItem(step.Box, step.Item);
+        EXPECT_EQ(s.Window, step.Window);
+        EXPECT_EQ(board.Position(), step.NewGame ? std::string(InitialPosition) : position);
+    }
+    EXPECT_FALSE(flow.GameInProgress());
+    windows.ShowMainMenu();
+    ClickItem(MainMenuItemBox, 1);
+    EXPECT_EQ(s.Record.WhiteSeconds, 0) << "with no game in progress, play game starts one";
+}

@@ -40,7 +40,7 @@ TEST_F(ContentTest, EveryImageTheGameLooksUpHasItsPatterns) {
         const char* Name;
         int Count, Width, Height;
     } table[] = {
-        {"ground", 4, 1024, 768},       {"classic", 4, 800, 800},       {"button", 11, 44, 44},
+        {"ground", 5, 1024, 768},       {"classic", 4, 800, 800},       {"button", 11, 44, 44},
         {"timer", 2, 176, 40},          {"cursor", 1, 32, 32},          {"window_1", 1, 450, 184},
         {"zelkor_piece_2", 12, 128, 216}, {"zelkor_piece_1", 12, 426, 719}, {"piece_1", 12, 90, 90},
         {"piece_2", 12, 90, 90},

@@ -254,7 +254,9 @@ void Logo(Canvas& c, const ContentFonts& fonts, double cx, double y, int size) {
     DrawText(c, chess, int(cx - chess.width / 2), int(y + zelkor.height * 0.86), silver);
 }
 
-void TitleScreen(Canvas& c, const ContentFonts& fonts) {
+// The title: the main menu's panel holds eleven rows; the options list's
+// (`options`) is taller, with a rule between "Return" and the lines after it.
+void TitleScreen(Canvas& c, const ContentFonts& fonts, bool options) {
     // A deep blue hall with a warm lit panel on the left for the menus.
     c.Paint([](double x, double y) {
         const double t = y / H;
@@ -264,13 +266,15 @@ void TitleScreen(Canvas& c, const ContentFonts& fonts) {
     });
     c.Glow(790, 300, 420, Hex(0x3a4f8a), 0.45);
     // The menu panel: soft parchment tone, framed.
-    c.FillRoundRect(44, 112, 380, 500, 18, Rgba{0, 0, 0, 0.55});
-    c.FillRoundRect(52, 120, 364, 484, 14, [](double x, double y) {
+    const int height = options ? 604 : 484;
+    c.FillRoundRect(44, 112, 380, height + 16, 18, Rgba{0, 0, 0, 0.55});
+    c.FillRoundRect(52, 120, 364, height, 14, [height](double x, double y) {
         const double k = 0.82 + 0.3 * Fbm(x / 25, y / 25, 5, 42);
-        return Mul(Lerp(Hex(0x9c8a6c), Hex(0x7a6a52), Clamp01((y - 120) / 484)), k);
+        return Mul(Lerp(Hex(0x9c8a6c), Hex(0x7a6a52), Clamp01((y - 120) / height)), k);
     });
     c.FillRoundRect(52, 120, 364, 6, 3, Hex(0xd9b870, 0.8));
-    c.FillRoundRect(52, 598, 364, 6, 3, Hex(0xd9b870, 0.8));
+    c.FillRoundRect(52, 120 + height - 6, 364, 6, 3, Hex(0xd9b870, 0.8));
+    if (options) c.FillRoundRect(72, 506, 324, 2, 1, Hex(0xd9b870, 0.7));
     Logo(c, fonts, 745, 86, 128);
     // The king and queen below the name, on a polished floor with reflections.
     const Canvas king = RenderedPiece(PieceKind::King, true, 1.55, 220, 330, 110, 300);
@@ -313,10 +317,13 @@ void HelpScreen(Canvas& c, const ContentFonts& fonts) {
     gold.shadowX = 2;
     gold.shadowY = 3;
     DrawText(c, title, 62, 24, gold);
-    // A quiet picture on the right: the knight, large.
-    const Canvas knight = RenderedPiece(PieceKind::Knight, true, 2.6, 360, 500, 160, 470);
+    // The keys' panel on the right, one row a key (the game writes them).
     c.Glow(820, 420, 300, Hex(0x805a30), 0.35);
-    c.Draw(knight, 640, -10 + 160);
+    c.FillRoundRect(612, 140, 392, 548, 16, Rgba{0, 0, 0, 0.5});
+    c.FillRoundRect(620, 148, 376, 532, 12, [](double x, double y) {
+        return Mul(Hex(0x2a2c34), 0.85 + 0.25 * Fbm(x / 30, y / 30, 4, 53));
+    });
+    for (int r = 0; r < 8; ++r) c.FillRect(636, 212 + 58 * r + 44, 344, 1, Hex(0x8a7a50, 0.5));
     Logo(c, fonts, 820, 40, 56);
     // The help bar's place.
     c.FillRoundRect(700, 712, 320, 52, 10, Rgba{0, 0, 0, 0.35});
@@ -339,8 +346,8 @@ TPixelSheet Grounds(const PieceSheets& pieces, const ContentFonts& fonts) {
     (void)pieces;
     TPixelSheet sheet;
     sheet.Width = W;
-    sheet.Height = H * 4;
-    sheet.Pixels.assign(size_t(W) * size_t(H) * 4, 0xFF000000);
+    sheet.Height = H * 5;
+    sheet.Pixels.assign(size_t(W) * size_t(H) * 5, 0xFF000000);
     auto put = [&](const Canvas& c, int index) {
         const TPixelSheet s = c.ToSheet();
         for (int y = 0; y < H; ++y)
@@ -349,7 +356,7 @@ TPixelSheet Grounds(const PieceSheets& pieces, const ContentFonts& fonts) {
     };
     {
         Canvas c(W, H, Rgba{0, 0, 0, 1});
-        TitleScreen(c, fonts);
+        TitleScreen(c, fonts, false);
         put(c, 0);
     }
     {
@@ -385,6 +392,11 @@ TPixelSheet Grounds(const PieceSheets& pieces, const ContentFonts& fonts) {
         PaintBoard(c, town.X, town.Y, {Hex(0xeadfc8), Hex(0x4f5a3a), Hex(0x3a2418), Hex(0x1e120a), 91});
         c.Vignette(0.45);
         put(c, 3);
+    }
+    {
+        Canvas c(W, H, Rgba{0, 0, 0, 1});
+        TitleScreen(c, fonts, true);
+        put(c, 4);
     }
     return sheet;
 }

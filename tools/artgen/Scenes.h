@@ -1,7 +1,8 @@
 #pragma once
-// The game's painted pictures besides the pieces: the four full-screen
+// The game's painted pictures besides the pieces: the five full-screen
 // backgrounds ("ground": title, help, castle hall, town square, with the
-// perspective board painted exactly on the game's square corners), the
+// perspective board painted exactly on the game's square corners, and the
+// title with the options list's taller panel), the
 // classic boards, the interface art (buttons, clock panels, cursor, window
 // frame) and the launcher's splash picture.
 
@@ -19,7 +20,7 @@ struct ContentFonts {
 };
 ContentFonts FindFonts();
 
-// Four 1024 x 768 patterns, one below the other.
+// Five 1024 x 768 patterns, one below the other.
 TPixelSheet Grounds(const PieceSheets& pieces, const ContentFonts& fonts);
 // Four 800 x 800 patterns: wood White below, wood Black below, marble White below, marble Black below.
 TPixelSheet ClassicBoards(const ContentFonts& fonts);
