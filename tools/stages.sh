@@ -30,7 +30,7 @@ stages_table() {
   total=$(( $(date +%s) - stages_started ))
   children_cpu
   echo
-  echo "Stages (wall time):"
+  echo "Stages (wall and processor seconds):"
   printf '  %-58s %8s %8s  %s\n' "stage" "wall s" "cpu s" "result"
   for i in "${!stage_names[@]}"; do
     printf '  %-58s %8s %8s  %s\n' "${stage_names[$i]}" "${stage_seconds[$i]}" "${stage_cpu[$i]}" "${stage_results[$i]}"
