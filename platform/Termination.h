@@ -16,9 +16,12 @@
 namespace zelkor {
 
 // Call first in main, before any other thread exists, so that every later
-// thread inherits the blocked signals. Once per program.
+// thread inherits the blocked signals. Once per program. The grace allows
+// for an ordinary quit on a busy machine (a few tenths of a second when
+// idle, some seconds with other work beside it); a second signal does not
+// wait for it.
 void InstallTerminationGuard(std::function<void()> requestQuit,
-                             std::chrono::milliseconds grace = std::chrono::milliseconds(1500));
+                             std::chrono::milliseconds grace = std::chrono::milliseconds(4000));
 
 // Ends every child process of this program at once (SIGKILL); the number ended.
 int KillChildProcesses();

@@ -112,8 +112,9 @@ TEST_F(StartupTest, ASignalEndsTheGameInEveryStateAndLeavesNoProcessBehind) {
             ASSERT_NE(StartWindowed(*game).Id, 0u);
         }
         game->Signal(c.signal);
-        // Two seconds in the program; the rest is room for a loaded machine.
-        const int code = game->Wait(8s);
+        // At most the program's grace of four seconds; the rest is room for
+        // a loaded machine.
+        const int code = game->Wait(10s);
         EXPECT_NE(code, -1) << "still running after the signal";
         if (state == "title screen") {
             EXPECT_EQ(code, 0) << "a quit in the ordinary way: " << game->ErrorOutput();
