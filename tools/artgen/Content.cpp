@@ -22,10 +22,10 @@ struct Entry {
     std::string key, type, file, options;
 };
 
-bool WriteFont(const std::string& dir, const std::string& name, const std::string& fontFile, int size,
+bool WriteFont(const std::string& dir, const std::string& name, const std::string& fontFile, int size, int scale,
                Entry& entry, std::string& error) {
     TFontSheet font;
-    if (!BuildFontSheet(fontFile, size, 32, 126, font, error)) return false;
+    if (!BuildFontSheet(fontFile, size, 32, 126, font, error, scale)) return false;
     if (!WritePng(dir + "/art/" + name + ".png", font.Sheet, error)) return false;
     std::ofstream glyphs(dir + "/art/" + name + ".glyphs");
     for (const TGlyph& g : font.Header.Glyphs) glyphs << g.Advance << " 0\n";
@@ -119,12 +119,21 @@ TBitmap BoardPieceSet(const TPixelSheet& flat) {
 
 } // namespace
 
-bool WriteContent(const std::string& dir, std::string& error) {
+bool WriteContent(const std::string& dir, std::string& error, int scale) {
+    if (scale < 1 || scale > 4) {
+        error = "a scale of 1 to 4";
+        return false;
+    }
+    const ScopedPaintScale paintScale(scale);
     std::filesystem::create_directories(dir + "/art");
     std::filesystem::create_directories(dir + "/preview");
     PieceSheets pieces{};
     if (!ReadPng(dir + "/art/piece_2.png", pieces.flat, error)) return false;
     pieces.iconSize = pieces.flat.Height / 2;
+    if (pieces.iconSize != 90 * scale) {
+        error = "the pieces in " + dir + "/art are not of scale " + std::to_string(scale);
+        return false;
+    }
     const ContentFonts fonts = FindFonts();
     if (fonts.logo.empty() || fonts.serif.empty() || fonts.sans.empty()) {
         error = "the fonts are missing (fonts-ebgaramond, fonts-dejavu-core)";
@@ -136,11 +145,13 @@ bool WriteContent(const std::string& dir, std::string& error) {
         TPixelSheet sheet;
         std::string options;
     };
+    // Sizes in pixels: "WxH" of units at the scale.
+    auto size = [scale](int w, int h) { return std::to_string(w * scale) + "x" + std::to_string(h * scale); };
     std::vector<ContentPicture> pictures;
-    pictures.push_back({"ground", Grounds(pieces, fonts), "format=X8R8G8B8 pattern=1024x768 texture=1024x768"});
-    pictures.push_back({"classic", ClassicBoards(fonts), "format=X8R8G8B8 pattern=800x800 texture=800x800"});
-    pictures.push_back({"button", Buttons(pieces), "pattern=44x44"});
-    pictures.push_back({"timer", ClockPanels(pieces), "pattern=" + std::to_string(kClockW) + "x" + std::to_string(kClockH)});
+    pictures.push_back({"ground", Grounds(pieces, fonts), "format=X8R8G8B8 pattern=" + size(1024, 768) + " texture=" + size(1024, 768)});
+    pictures.push_back({"classic", ClassicBoards(fonts), "format=X8R8G8B8 pattern=" + size(800, 800) + " texture=" + size(800, 800)});
+    pictures.push_back({"button", Buttons(pieces), "pattern=" + size(44, 44)});
+    pictures.push_back({"timer", ClockPanels(pieces), "pattern=" + size(kClockW, kClockH)});
     pictures.push_back({"cursor", Cursor(), ""});
     pictures.push_back({"window_1", WindowFrame(fonts), ""});
     for (const ContentPicture& p : pictures)
@@ -148,7 +159,7 @@ bool WriteContent(const std::string& dir, std::string& error) {
     const TPixelSheet splash = Splash(pieces, fonts);
     if (!WriteJpeg(dir + "/splash.jpg", splash, 92, error)) return false;
     // The board component's own piece set, compiled into the program.
-    {
+    if (scale == 1) {
         const std::vector<uint8_t> bmp = EncodeBmp(BoardPieceSet(pieces.flat));
         std::ofstream out(dir + "/board_pieces.bmp", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
@@ -158,21 +169,21 @@ bool WriteContent(const std::string& dir, std::string& error) {
         }
     }
     // The desktop icon, from the large pieces (426 x 719 patterns; the White knight is the second).
-    {
+    if (scale == 1) {
         TPixelSheet large;
         if (!ReadPng(dir + "/art/zelkor_piece_1.png", large, error)) return false;
         if (!WritePng(dir + "/zelkor-chess.png", Icon(large, large.Width / 6, large.Height / 2, 1, 256), error)) return false;
     }
 
     std::vector<Entry> fontEntries(3);
-    if (!WriteFont(dir, "font_menu", fonts.logo, 26, fontEntries[0], error) ||
-        !WriteFont(dir, "font_small", fonts.serif, 13, fontEntries[1], error) ||
-        !WriteFont(dir, "font_text", fonts.sans, 15, fontEntries[2], error))
+    if (!WriteFont(dir, "font_menu", fonts.logo, 26, scale, fontEntries[0], error) ||
+        !WriteFont(dir, "font_small", fonts.serif, 13, scale, fontEntries[1], error) ||
+        !WriteFont(dir, "font_text", fonts.sans, 15, scale, fontEntries[2], error))
         return false;
 
     // The launcher's own font (the game's archive is not open yet when it
     // shows): a font record that the build compiles into the program.
-    {
+    if (scale == 1) {
         TFontSheet launcher;
         std::vector<uint8_t> record;
         if (!BuildFontSheet(fonts.sans, 13, 32, 126, launcher, error) ||
@@ -188,7 +199,8 @@ bool WriteContent(const std::string& dir, std::string& error) {
 
     // The packer's manifest and the resource description.
     std::ofstream manifest(dir + "/content.manifest");
-    manifest << "# The game's archive, zelkor.dat: made by tools/make-content.sh.\n";
+    manifest << "# The game's archive, zelkor.dat" << (scale == 1 ? "" : ", of scale " + std::to_string(scale))
+             << ": made by tools/make-content.sh.\n";
     std::ofstream def(dir + "/zelkor.def");
     def << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- The game's resources: every image and font of zelkor.dat. -->\n"
         << "<resources>\n  <group name=\"Content\">\n";
@@ -199,9 +211,9 @@ bool WriteContent(const std::string& dir, std::string& error) {
             << (opaque ? "none" : "full") << "\"/>\n";
     }
     for (const char* piece : {"zelkor_piece_2", "zelkor_piece_1", "piece_1", "piece_2"}) {
-        const std::string pattern = std::string(piece) == "zelkor_piece_2" ? "128x216"
-                                    : std::string(piece) == "zelkor_piece_1" ? "426x719"
-                                                                             : "90x90";
+        const std::string pattern = std::string(piece) == "zelkor_piece_2" ? size(128, 216)
+                                    : std::string(piece) == "zelkor_piece_1" ? size(426, 719)
+                                                                             : size(90, 90);
         manifest << piece << " image yes art/" << piece << ".png pattern=" << pattern << "\n";
         def << "    <image name=\"" << piece << "\" source=\"zelkor.dat\" key=\"" << piece
             << "\" quality=\"high\" alphalevel=\"full\"/>\n";
@@ -215,6 +227,9 @@ bool WriteContent(const std::string& dir, std::string& error) {
         error = "cannot write the manifest or the description";
         return false;
     }
+
+    // The double-detail set is looked at in the game itself.
+    if (scale != 1) return true;
 
     // A contact sheet of every picture: the grounds, the classic boards at half size, the interface
     // art and the splash, then each font sheet as rendered (white glyphs on grey).

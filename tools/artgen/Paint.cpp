@@ -25,12 +25,19 @@ uint32_t Hash(int x, int y, int seed) {
     return h ^ (h >> 16);
 }
 
+int gPaintScale = 1;
+
 } // namespace
 
-Canvas::Canvas(int w, int h, Rgba fill) : w_(w), h_(h), px_(size_t(w) * size_t(h), fill) {}
+ScopedPaintScale::ScopedPaintScale(int scale) : previous_(gPaintScale) { gPaintScale = scale; }
+ScopedPaintScale::~ScopedPaintScale() { gPaintScale = previous_; }
+int PaintScale() { return gPaintScale; }
+
+Canvas::Canvas(int w, int h, Rgba fill, int scale)
+    : w_(w), h_(h), scale_(scale), pw_(w * scale), ph_(h * scale), px_(size_t(pw_) * size_t(ph_), fill) {}
 
 void Canvas::Blend(int x, int y, Rgba c, double k) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    if (x < 0 || y < 0 || x >= pw_ || y >= ph_) return;
     const double a = Clamp01(c.a * k);
     if (a <= 0) return;
     Rgba& d = At(x, y);
@@ -43,7 +50,7 @@ void Canvas::Blend(int x, int y, Rgba c, double k) {
 }
 
 void Canvas::Add(int x, int y, Rgba c, double k) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    if (x < 0 || y < 0 || x >= pw_ || y >= ph_) return;
     Rgba& d = At(x, y);
     d.r = std::min(1.0, d.r + c.r * k);
     d.g = std::min(1.0, d.g + c.g * k);
@@ -51,20 +58,25 @@ void Canvas::Add(int x, int y, Rgba c, double k) {
 }
 
 void Canvas::Paint(const std::function<Rgba(double, double)>& color) {
-    for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x) Blend(x, y, color(x + 0.5, y + 0.5));
+    const double s = scale_;
+    for (int y = 0; y < ph_; ++y)
+        for (int x = 0; x < pw_; ++x) Blend(x, y, color((x + 0.5) / s, (y + 0.5) / s));
 }
 
 void Canvas::FillPolygon(const std::vector<Vec2>& points, const std::function<Rgba(double, double)>& color) {
     if (points.size() < 3) return;
+    const double s = scale_;
+    std::vector<Vec2> pixels;
+    pixels.reserve(points.size());
+    for (const Vec2& p : points) pixels.push_back({p.x * s, p.y * s});
     double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-    for (const Vec2& p : points) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    for (int y = std::max(0, int(std::floor(y0))); y <= std::min(h_ - 1, int(std::ceil(y1))); ++y)
-        for (int x = std::max(0, int(std::floor(x0))); x <= std::min(w_ - 1, int(std::ceil(x1))); ++x) {
+    for (const Vec2& p : pixels) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    for (int y = std::max(0, int(std::floor(y0))); y <= std::min(ph_ - 1, int(std::ceil(y1))); ++y)
+        for (int x = std::max(0, int(std::floor(x0))); x <= std::min(pw_ - 1, int(std::ceil(x1))); ++x) {
             int n = 0;
             for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) n += Inside(points, x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
-            if (n) Blend(x, y, color(x + 0.5, y + 0.5), n / 16.0);
+                for (int sx = 0; sx < 4; ++sx) n += Inside(pixels, x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+            if (n) Blend(x, y, color((x + 0.5) / s, (y + 0.5) / s), n / 16.0);
         }
 }
 
@@ -88,8 +100,9 @@ void Canvas::FillEllipse(double cx, double cy, double rx, double ry, Rgba c) {
 }
 
 void Canvas::Glow(double cx, double cy, double radius, Rgba c, double strength) {
-    for (int y = std::max(0, int(cy - radius)); y < std::min(h_, int(cy + radius) + 1); ++y)
-        for (int x = std::max(0, int(cx - radius)); x < std::min(w_, int(cx + radius) + 1); ++x) {
+    cx *= scale_, cy *= scale_, radius *= scale_;
+    for (int y = std::max(0, int(cy - radius)); y < std::min(ph_, int(cy + radius) + 1); ++y)
+        for (int x = std::max(0, int(cx - radius)); x < std::min(pw_, int(cx + radius) + 1); ++x) {
             const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / radius;
             if (d >= 1) continue;
             const double k = (1 - d) * (1 - d) * strength;
@@ -98,9 +111,9 @@ void Canvas::Glow(double cx, double cy, double radius, Rgba c, double strength) 
 }
 
 void Canvas::Vignette(double strength) {
-    for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x) {
-            const double dx = (x + 0.5) / w_ - 0.5, dy = (y + 0.5) / h_ - 0.5;
+    for (int y = 0; y < ph_; ++y)
+        for (int x = 0; x < pw_; ++x) {
+            const double dx = (x + 0.5) / pw_ - 0.5, dy = (y + 0.5) / ph_ - 0.5;
             const double k = 1 - strength * std::pow(Clamp01(std::hypot(dx * 1.1, dy * 1.25) * 1.6), 2.2);
             Rgba& p = At(x, y);
             p.r *= k, p.g *= k, p.b *= k;
@@ -114,16 +127,18 @@ void Canvas::StrokeLine(double x0, double y0, double x1, double y1, double width
 }
 
 void Canvas::Draw(const Canvas& o, int x, int y, double opacity) {
-    for (int j = 0; j < o.h_; ++j)
-        for (int i = 0; i < o.w_; ++i) Blend(x + i, y + j, o.At(i, j), opacity);
+    x *= scale_, y *= scale_;
+    for (int j = 0; j < o.ph_; ++j)
+        for (int i = 0; i < o.pw_; ++i) Blend(x + i, y + j, o.At(i, j), opacity);
 }
 
 void Canvas::Shadow(const Canvas& shape, int x, int y, double blur, Rgba c) {
+    x *= scale_, y *= scale_, blur *= scale_;
     const int pad = int(std::ceil(blur * 3)) + 1;
-    const int w = shape.w_ + 2 * pad, h = shape.h_ + 2 * pad;
+    const int w = shape.pw_ + 2 * pad, h = shape.ph_ + 2 * pad;
     std::vector<double> alpha(size_t(w) * size_t(h), 0);
-    for (int j = 0; j < shape.h_; ++j)
-        for (int i = 0; i < shape.w_; ++i) alpha[size_t(j + pad) * size_t(w) + size_t(i + pad)] = shape.At(i, j).a;
+    for (int j = 0; j < shape.ph_; ++j)
+        for (int i = 0; i < shape.pw_; ++i) alpha[size_t(j + pad) * size_t(w) + size_t(i + pad)] = shape.At(i, j).a;
     BlurAlpha(alpha, w, h, blur);
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) Blend(x + i - pad, y + j - pad, c, alpha[size_t(j) * size_t(w) + size_t(i)]);
@@ -131,8 +146,8 @@ void Canvas::Shadow(const Canvas& shape, int x, int y, double blur, Rgba c) {
 
 TPixelSheet Canvas::ToSheet() const {
     TPixelSheet s;
-    s.Width = w_;
-    s.Height = h_;
+    s.Width = pw_;
+    s.Height = ph_;
     s.Pixels.reserve(px_.size());
     auto byte = [](double v) { return uint32_t(std::lround(Clamp01(v) * 255)); };
     for (const Rgba& p : px_) s.Pixels.push_back(byte(p.a) << 24 | byte(p.r) << 16 | byte(p.g) << 8 | byte(p.b));
@@ -140,7 +155,7 @@ TPixelSheet Canvas::ToSheet() const {
 }
 
 Canvas Canvas::FromSheet(const TPixelSheet& sheet, int sx, int sy, int w, int h) {
-    Canvas c(w, h);
+    Canvas c(w, h, {0, 0, 0, 0}, 1);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint32_t v = sheet.Pixels[size_t(sy + y) * size_t(sheet.Width) + size_t(sx + x)];
@@ -194,8 +209,11 @@ void BlurAlpha(std::vector<double>& a, int w, int h, double radius) {
     }
 }
 
-TextMask SetText(const std::string& fontFile, int pixelSize, const std::string& text, double tracking) {
+TextMask SetText(const std::string& fontFile, int size, const std::string& text, double tracking) {
     TextMask m;
+    m.scale = PaintScale();
+    const int pixelSize = size * m.scale;
+    tracking *= m.scale;
     FT_Library lib = nullptr;
     FT_Face face = nullptr;
     if (FT_Init_FreeType(&lib) || FT_New_Face(lib, fontFile.c_str(), 0, &face)) {
@@ -213,20 +231,23 @@ TextMask SetText(const std::string& fontFile, int pixelSize, const std::string& 
                                           double(face->glyph->metrics.width >> 6)) + 2);
         pen += double(face->glyph->advance.x >> 6) + tracking;
     }
-    m.width = std::max(maxRight, int(pen) + 2);
-    m.height = ascender + descender + 2;
-    m.baseline = ascender + 1;
-    m.coverage.assign(size_t(m.width) * size_t(m.height), 0);
+    m.pixelWidth = std::max(maxRight, int(pen) + 2);
+    m.pixelHeight = ascender + descender + 2;
+    m.width = (m.pixelWidth + m.scale - 1) / m.scale;
+    m.height = (m.pixelHeight + m.scale - 1) / m.scale;
+    const int baseline = ascender + 1;
+    m.baseline = (baseline + m.scale / 2) / m.scale;
+    m.coverage.assign(size_t(m.pixelWidth) * size_t(m.pixelHeight), 0);
     pen = 0;
     for (unsigned char ch : text) {
         if (FT_Load_Char(face, ch, FT_LOAD_RENDER)) continue;
         const FT_Bitmap& b = face->glyph->bitmap;
-        const int ox = int(std::lround(pen)) + face->glyph->bitmap_left, oy = m.baseline - face->glyph->bitmap_top;
+        const int ox = int(std::lround(pen)) + face->glyph->bitmap_left, oy = baseline - face->glyph->bitmap_top;
         for (int y = 0; y < int(b.rows); ++y)
             for (int x = 0; x < int(b.width); ++x) {
                 const int px = ox + x, py = oy + y;
-                if (px < 0 || py < 0 || px >= m.width || py >= m.height) continue;
-                double& c = m.coverage[size_t(py) * size_t(m.width) + size_t(px)];
+                if (px < 0 || py < 0 || px >= m.pixelWidth || py >= m.pixelHeight) continue;
+                double& c = m.coverage[size_t(py) * size_t(m.pixelWidth) + size_t(px)];
                 c = std::max(c, b.buffer[y * b.pitch + x] / 255.0);
             }
         pen += double(face->glyph->advance.x >> 6) + tracking;
@@ -236,13 +257,19 @@ TextMask SetText(const std::string& fontFile, int pixelSize, const std::string& 
     return m;
 }
 
-void DrawText(Canvas& canvas, const TextMask& t, int x, int y, const TextStyle& s) {
+void DrawText(Canvas& canvas, const TextMask& t, int x, int y, const TextStyle& style) {
+    // Everything in the mask's pixels.
+    const double scale = t.scale;
+    TextStyle s = style;
+    s.outlineWidth *= scale, s.shadowBlur *= scale, s.glowRadius *= scale, s.shadowX *= scale, s.shadowY *= scale;
+    x *= t.scale, y *= t.scale;
+    const int tw = t.pixelWidth, th = t.pixelHeight;
     const int pad = int(std::ceil(std::max({s.outlineWidth, s.shadowBlur * 3, s.glowRadius * 3}))) + 4 +
                     int(std::ceil(std::max(std::abs(s.shadowX), std::abs(s.shadowY))));
-    const int w = t.width + 2 * pad, h = t.height + 2 * pad;
+    const int w = tw + 2 * pad, h = th + 2 * pad;
     std::vector<double> cover(size_t(w) * size_t(h), 0);
-    for (int j = 0; j < t.height; ++j)
-        for (int i = 0; i < t.width; ++i) cover[size_t(j + pad) * size_t(w) + size_t(i + pad)] = t.coverage[size_t(j) * size_t(t.width) + size_t(i)];
+    for (int j = 0; j < th; ++j)
+        for (int i = 0; i < tw; ++i) cover[size_t(j + pad) * size_t(w) + size_t(i + pad)] = t.coverage[size_t(j) * size_t(tw) + size_t(i)];
     // The outline: the text grown by its width.
     std::vector<double> grown = cover;
     if (s.outlineWidth > 0) {
@@ -277,10 +304,10 @@ void DrawText(Canvas& canvas, const TextMask& t, int x, int y, const TextStyle& 
         paintLayer(shadow, s.shadow, s.shadowX, s.shadowY);
     }
     if (s.outlineWidth > 0) paintLayer(grown, s.outline, 0, 0);
-    for (int j = 0; j < t.height; ++j)
-        for (int i = 0; i < t.width; ++i) {
-            const double k = t.coverage[size_t(j) * size_t(t.width) + size_t(i)];
-            if (k > 0) canvas.Blend(x + i, y + j, s.fill(double(i) / t.width, double(j) / t.height), k);
+    for (int j = 0; j < th; ++j)
+        for (int i = 0; i < tw; ++i) {
+            const double a = t.coverage[size_t(j) * size_t(tw) + size_t(i)];
+            if (a > 0) canvas.Blend(x + i, y + j, s.fill(double(i) / tw, double(j) / th), a);
         }
 }
 

@@ -3,6 +3,12 @@
 // values 0..1 as displayed, straight alpha), antialiased polygons, quads,
 // rounded rectangles and ellipses, gradients and glows, deterministic
 // noise, blur, and text set with FreeType.
+//
+// Pictures are painted in units. A canvas holds `Scale()` pixels per unit
+// each way (the paint scale in force when it was made, 1 unless a
+// ScopedPaintScale says otherwise), so the same painting code makes the
+// picture at its own size and, drawn again, at twice the detail. `At`,
+// `Blend` and `Add` address pixels; everything else takes units.
 
 #include <cstdint>
 #include <functional>
@@ -26,20 +32,37 @@ inline Rgba Lerp(Rgba x, Rgba y, double t) {
 }
 inline Rgba Scale(Rgba c, double k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
+// The pixels per unit of the canvases made while it lives.
+class ScopedPaintScale {
+public:
+    explicit ScopedPaintScale(int scale);
+    ~ScopedPaintScale();
+    ScopedPaintScale(const ScopedPaintScale&) = delete;
+    ScopedPaintScale& operator=(const ScopedPaintScale&) = delete;
+
+private:
+    int previous_;
+};
+int PaintScale();
+
 class Canvas {
 public:
-    Canvas(int w, int h, Rgba fill = {0, 0, 0, 0});
+    // A canvas of `w` x `h` units.
+    Canvas(int w, int h, Rgba fill = {0, 0, 0, 0}, int scale = PaintScale());
     int Width() const { return w_; }
     int Height() const { return h_; }
-    Rgba& At(int x, int y) { return px_[size_t(y) * size_t(w_) + size_t(x)]; }
-    const Rgba& At(int x, int y) const { return px_[size_t(y) * size_t(w_) + size_t(x)]; }
+    int Scale() const { return scale_; }
+    int PixelWidth() const { return pw_; }
+    int PixelHeight() const { return ph_; }
+    Rgba& At(int x, int y) { return px_[size_t(y) * size_t(pw_) + size_t(x)]; }
+    const Rgba& At(int x, int y) const { return px_[size_t(y) * size_t(pw_) + size_t(x)]; }
 
     // `c` over the pixel with coverage `k`.
     void Blend(int x, int y, Rgba c, double k = 1);
     // Light added: colour times strength.
     void Add(int x, int y, Rgba c, double k = 1);
 
-    // Every pixel: colour from a function of the pixel's centre.
+    // Every pixel: colour from a function of the pixel's centre (in units).
     void Paint(const std::function<Rgba(double x, double y)>& color);
     // A filled polygon (4 x 4 samples at its edges), coloured per pixel.
     void FillPolygon(const std::vector<Vec2>& points, const std::function<Rgba(double x, double y)>& color);
@@ -60,16 +83,17 @@ public:
     void Vignette(double strength);
     void StrokeLine(double x0, double y0, double x1, double y1, double width, Rgba c);
 
-    // `other` over this canvas with its top-left corner at (x, y).
+    // `other` (of the same scale) over this canvas with its top-left corner at (x, y).
     void Draw(const Canvas& other, int x, int y, double opacity = 1);
     // Drop shadow / glow: the alpha of `shape`, blurred, in colour `c`.
     void Shadow(const Canvas& shape, int x, int y, double blur, Rgba c);
 
     TPixelSheet ToSheet() const;
+    // Pixels of a sheet, one a unit.
     static Canvas FromSheet(const TPixelSheet& sheet, int sx, int sy, int w, int h);
 
 private:
-    int w_, h_;
+    int w_, h_, scale_, pw_, ph_;
     std::vector<Rgba> px_;
 };
 
@@ -81,16 +105,19 @@ double Fbm(double x, double y, int octaves, int seed);
 // channel, or of all channels.
 void BlurAlpha(std::vector<double>& alpha, int w, int h, double radius);
 
-// Text set with FreeType: the coverage of `text` at `pixelSize`, its width
-// and the baseline's offset from the top.
+// Text set with FreeType: the coverage of `text` at `size` units (set at the
+// paint scale's pixels), its width and the baseline's offset from the top in
+// units, and its pixels.
 struct TextMask {
     int width = 0, height = 0, baseline = 0;
+    int scale = 1, pixelWidth = 0, pixelHeight = 0;
     std::vector<double> coverage;
 };
-TextMask SetText(const std::string& fontFile, int pixelSize, const std::string& text, double tracking = 0);
+TextMask SetText(const std::string& fontFile, int size, const std::string& text, double tracking = 0);
 
-// Text painted onto the canvas: fill (per pixel, a function of the
-// position inside the text box, 0..1 each way), an outline and a shadow.
+// Text painted onto the canvas (of the text's scale): fill (per pixel, a
+// function of the position inside the text box, 0..1 each way), an outline
+// and a shadow, their sizes in units.
 struct TextStyle {
     std::function<Rgba(double u, double v)> fill;
     Rgba outline{0, 0, 0, 0};

@@ -97,9 +97,11 @@ void PaintBoard(Canvas& c, int ox, int oy, const BoardStyle& style) {
 // Flagstones (or cobbles) on the floor around the board, in the board's perspective.
 void PaintFloor(Canvas& c, int ox, int oy, double horizon, bool cobbles, Rgba stone, int seed) {
     const Homography toBoard = BoardToScreen(ox, oy).Inverse();
-    for (int y = int(horizon); y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const Vec2 s{x + 0.5, y + 0.5};
+    const double scale = c.Scale();
+    for (int py = int(horizon * scale); py < c.PixelHeight(); ++py)
+        for (int px = 0; px < c.PixelWidth(); ++px) {
+            const double y = py / scale;
+            const Vec2 s{(px + 0.5) / scale, (py + 0.5) / scale};
             if (!toBoard.InFront(s)) continue;
             const Vec2 b = toBoard.Map(s);
             if (std::abs(b.x) > 80 || std::abs(b.y) > 80) continue;
@@ -120,7 +122,7 @@ void PaintFloor(Canvas& c, int ox, int oy, double horizon, bool cobbles, Rgba st
             // Farther is darker.
             const double distance = std::hypot(b.x - 4, b.y - 4);
             const double fade = Clamp01(1.15 - distance / 22) * Clamp01((y - horizon) / 90.0);
-            c.Blend(x, y, Mul(stone, k * (0.25 + 0.75 * fade)), 1);
+            c.Blend(px, py, Mul(stone, k * (0.25 + 0.75 * fade)), 1);
         }
 }
 
@@ -217,17 +219,18 @@ void TownBackdrop(Canvas& c, double floorLine) {
 // ---- Title and help -------------------------------------------------------------------
 
 Canvas RenderedPiece(PieceKind kind, bool white, double scale, int w, int h, double ax, double ay) {
+    Canvas c(w, h);
+    const int k = c.Scale();
     View v;
-    v.width = w;
-    v.height = h;
-    v.pixelsPerUnit = scale;
-    v.anchorX = ax;
-    v.anchorY = ay;
+    v.width = w * k;
+    v.height = h * k;
+    v.pixelsPerUnit = scale * k;
+    v.anchorX = ax * k;
+    v.anchorY = ay * k;
     v.elevation = 22;
     const Picture p = RenderPiece(PieceModel(kind), white ? Ivory() : Chestnut(), v);
-    Canvas c(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < c.PixelHeight(); ++y)
+        for (int x = 0; x < c.PixelWidth(); ++x) {
             const Pixel& px = p.at(x, y);
             c.At(x, y) = {ToSrgb(px.c.x), ToSrgb(px.c.y), ToSrgb(px.c.z), px.a};
         }
@@ -284,10 +287,11 @@ void TitleScreen(Canvas& c, const ContentFonts& fonts, bool options) {
     });
     for (const auto& [piece, x] : {std::pair<const Canvas*, int>{&queen, 530}, {&king, 730}}) {
         Canvas reflection(piece->Width(), piece->Height());
-        for (int y = 0; y < piece->Height(); ++y)
-            for (int xx = 0; xx < piece->Width(); ++xx) {
-                Rgba p = piece->At(xx, piece->Height() - 1 - y);
-                p.a *= 0.22 * Clamp01(1 - y / 120.0);
+        const double k = reflection.Scale();
+        for (int y = 0; y < piece->PixelHeight(); ++y)
+            for (int xx = 0; xx < piece->PixelWidth(); ++xx) {
+                Rgba p = piece->At(xx, piece->PixelHeight() - 1 - y);
+                p.a *= 0.22 * Clamp01(1 - y / (120.0 * k));
                 reflection.At(xx, y) = p;
             }
         c.Draw(reflection, x, 640 + 298 - piece->Height() + 12 - 8);
@@ -344,15 +348,16 @@ ContentFonts FindFonts() {
 
 TPixelSheet Grounds(const PieceSheets& pieces, const ContentFonts& fonts) {
     (void)pieces;
+    const int w = W * PaintScale(), h = H * PaintScale();
     TPixelSheet sheet;
-    sheet.Width = W;
-    sheet.Height = H * 5;
-    sheet.Pixels.assign(size_t(W) * size_t(H) * 5, 0xFF000000);
+    sheet.Width = w;
+    sheet.Height = h * 5;
+    sheet.Pixels.assign(size_t(w) * size_t(h) * 5, 0xFF000000);
     auto put = [&](const Canvas& c, int index) {
         const TPixelSheet s = c.ToSheet();
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                sheet.Pixels[size_t(index * H + y) * size_t(W) + size_t(x)] = s.Pixels[size_t(y) * size_t(W) + size_t(x)] | 0xFF000000u;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                sheet.Pixels[size_t(index * h + y) * size_t(w) + size_t(x)] = s.Pixels[size_t(y) * size_t(w) + size_t(x)] | 0xFF000000u;
     };
     {
         Canvas c(W, H, Rgba{0, 0, 0, 1});
@@ -422,7 +427,7 @@ Rgba WoodColor(double x, double y, Rgba base, int seed, bool across) {
 }
 
 TPixelSheet CanvasesToSheet(const std::vector<Canvas>& cells, int columns) {
-    const int w = cells[0].Width(), h = cells[0].Height();
+    const int w = cells[0].PixelWidth(), h = cells[0].PixelHeight();
     const int rows = (int(cells.size()) + columns - 1) / columns;
     TPixelSheet sheet;
     sheet.Width = w * columns;
@@ -441,9 +446,10 @@ TPixelSheet CanvasesToSheet(const std::vector<Canvas>& cells, int columns) {
 void PieceIcon(Canvas& c, const PieceSheets& pieces, int pattern, double x, double y, double size) {
     const int n = pieces.iconSize;
     const Canvas src = Canvas::FromSheet(pieces.flat, (pattern % 6) * n, (pattern / 6) * n, n, n);
-    const double k = double(n) / size;
-    for (int j = 0; j < int(std::ceil(size)); ++j)
-        for (int i = 0; i < int(std::ceil(size)); ++i) {
+    const int scale = c.Scale();
+    const double k = double(n) / (size * scale);
+    for (int j = 0; j < int(std::ceil(size * scale)); ++j)
+        for (int i = 0; i < int(std::ceil(size * scale)); ++i) {
             Rgba sum{0, 0, 0, 0};
             double weight = 0;
             for (double sy = j * k; sy < (j + 1) * k; sy += 1)
@@ -454,7 +460,7 @@ void PieceIcon(Canvas& c, const PieceSheets& pieces, int pattern, double x, doub
                     weight += 1;
                 }
             if (sum.a <= 0) continue;
-            c.Blend(int(x) + i, int(y) + j, {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / weight});
+            c.Blend(int(x * scale) + i, int(y * scale) + j, {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / weight});
         }
 }
 
@@ -518,9 +524,11 @@ TPixelSheet Buttons(const PieceSheets& pieces) {
         c.FillRoundRect(3, 3, 38, 38, 6, Rgba{0, 0, 0, 0});  // see-through inside the rim
         // The rim's inner cut: redraw as a ring by painting the face over a cleared centre.
         Canvas ring(44, 44);
-        for (int y = 0; y < 44; ++y)
-            for (int x = 0; x < 44; ++x) {
-                const double d = std::min({x + 0.5, y + 0.5, 43.5 - x, 43.5 - y});
+        const double k = ring.Scale();
+        for (int y = 0; y < ring.PixelHeight(); ++y)
+            for (int x = 0; x < ring.PixelWidth(); ++x) {
+                const double u = (x + 0.5) / k, v = (y + 0.5) / k;
+                const double d = std::min({u, v, 44 - u, 44 - v});
                 if (d < 3) ring.At(x, y) = c.At(x, y);
             }
         ring.FillRoundRect(3, 3, 38, 38, 6, [&](double, double y) { return Lerp(Hex(0x2a3448, 0.7), face, y / 44); });

@@ -2,9 +2,10 @@
 //   zelkor-artgen pieces DATADIR [--scale S] [--threads N]
 // writes art/zelkor_piece_2.png, art/zelkor_piece_1.png, art/piece_1.png,
 // art/piece_2.png and preview/pieces.png (a contact sheet) under DATADIR.
-//   zelkor-artgen content DATADIR
+//   zelkor-artgen content DATADIR [--scale S]
 // reads the piece images back and writes every other picture, the fonts,
-// the splash, the packer's manifest and the resource description.
+// the splash, the packer's manifest and the resource description. With a
+// scale of 2 both make the double-detail set (into its own DATADIR).
 // The output is the same on every run.
 
 #include <chrono>
@@ -20,16 +21,28 @@
 
 using namespace zelkor;
 
+namespace {
+constexpr const char* kUsage =
+    "usage: zelkor-artgen pieces DATADIR [--scale S] [--threads N]\n"
+    "       zelkor-artgen content DATADIR [--scale S]\n";
+}
+
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: zelkor-artgen pieces DATADIR [--scale S] [--threads N]\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     const std::string command = argv[1], data = argv[2], out = data + "/art";
     if (command == "content") {
+        int scale = 1;
+        if (argc == 5 && std::string(argv[3]) == "--scale") scale = std::atoi(argv[4]);
+        if ((argc != 3 && argc != 5) || scale < 1 || scale > 4) {
+            std::fprintf(stderr, "%s", kUsage);
+            return 2;
+        }
         const auto start = std::chrono::steady_clock::now();
         std::string error;
-        if (!art::WriteContent(data, error)) {
+        if (!art::WriteContent(data, error, scale)) {
             std::fprintf(stderr, "zelkor-artgen: %s\n", error.c_str());
             return 1;
         }
@@ -44,7 +57,7 @@ int main(int argc, char** argv) {
         if (a == "--threads") options.threads = std::max(1, std::atoi(argv[i + 1]));
     }
     if (command != "pieces" || options.scale <= 0 || options.scale > 4) {
-        std::fprintf(stderr, "usage: zelkor-artgen pieces DATADIR [--scale S] [--threads N]\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     std::filesystem::create_directories(out);

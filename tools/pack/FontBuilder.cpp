@@ -9,9 +9,9 @@
 namespace zelkor {
 
 bool BuildFontSheet(const std::string& fontFile, int pixelSize, int first, int last, TFontSheet& out,
-                    std::string& error) {
-    if (first < 0 || last > 255 || first > last || pixelSize < 4 || pixelSize > 256) {
-        error = "characters 0..255 and a size of 4 to 256 pixels";
+                    std::string& error, int scale) {
+    if (first < 0 || last > 255 || first > last || pixelSize < 4 || pixelSize > 256 || scale < 1 || scale > 4) {
+        error = "characters 0..255, a size of 4 to 256 pixels and a scale of 1 to 4";
         return false;
     }
     FT_Library library = nullptr;
@@ -25,6 +25,8 @@ bool BuildFontSheet(const std::string& fontFile, int pixelSize, int first, int l
         error = "cannot read the font " + fontFile;
         return false;
     }
+    // The metrics (advances, cell, baseline) at the size itself; the
+    // glyphs' pixels at `scale` times it, in cells `scale` times as large.
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize));
     const int ascender = int(face->size->metrics.ascender >> 6);
     const int descender = int(-(face->size->metrics.descender >> 6));
@@ -51,21 +53,39 @@ bool BuildFontSheet(const std::string& fontFile, int pixelSize, int first, int l
         cellWidth = std::max({cellWidth, g.advance, g.left + g.width});
         glyphs.push_back(std::move(g));
     }
+    if (scale > 1) {
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize * scale));
+        for (int c = first; c <= last; ++c) {
+            Glyph& g = glyphs[size_t(c - first)];
+            g.left = g.top = g.width = g.rows = 0;
+            g.coverage.clear();
+            if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT)) continue;
+            const FT_Bitmap& b = face->glyph->bitmap;
+            g.left = std::max(0, face->glyph->bitmap_left);
+            g.top = ascender * scale - face->glyph->bitmap_top;
+            g.width = int(b.width);
+            g.rows = int(b.rows);
+            for (int y = 0; y < g.rows; ++y)
+                for (int x = 0; x < g.width; ++x) g.coverage.push_back(b.buffer[y * b.pitch + x]);
+        }
+    }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 
     out.Header = TFontRecordHeader{};
     out.Header.FirstChar = first;
+    cellWidth *= scale;
+    const int cellPixels = cellHeight * scale;
     out.Sheet.Width = cellWidth * int(glyphs.size());
-    out.Sheet.Height = cellHeight;
-    out.Sheet.Pixels.assign(size_t(out.Sheet.Width) * size_t(cellHeight), 0x00FFFFFF);
+    out.Sheet.Height = cellPixels;
+    out.Sheet.Pixels.assign(size_t(out.Sheet.Width) * size_t(cellPixels), 0x00FFFFFF);
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const Glyph& g = glyphs[i];
         out.Header.Glyphs.push_back({g.advance, 0});
         for (int y = 0; y < g.rows; ++y)
             for (int x = 0; x < g.width; ++x) {
                 const int px = int(i) * cellWidth + g.left + x, py = g.top + y;
-                if (py < 0 || py >= cellHeight || g.left + x >= cellWidth) continue;
+                if (py < 0 || py >= cellPixels || g.left + x >= cellWidth) continue;
                 const uint32_t a = g.coverage[size_t(y * g.width + x)];
                 out.Sheet.Pixels[size_t(py) * size_t(out.Sheet.Width) + size_t(px)] = (a << 24) | 0x00FFFFFF;
             }
@@ -73,7 +93,7 @@ bool BuildFontSheet(const std::string& fontFile, int pixelSize, int first, int l
     out.Layout = TImageLayout{};
     out.Layout.Format = TColorFormat::A8R8G8B8;
     out.Layout.PatternWidth = out.Layout.VisibleWidth = cellWidth;
-    out.Layout.PatternHeight = out.Layout.VisibleHeight = cellHeight;
+    out.Layout.PatternHeight = out.Layout.VisibleHeight = cellPixels;
     out.Layout.PatternCount = int(glyphs.size());
     return true;
 }

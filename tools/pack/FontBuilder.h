@@ -17,8 +17,12 @@ struct TFontSheet {
     TImageLayout Layout;       // cell size as pattern and visible size
 };
 
-// Characters `first` .. `last` of the font file at `pixelSize` pixels.
+// Characters `first` .. `last` of the font file at `pixelSize` pixels. At a
+// `scale` above 1 the glyphs are rasterised at `scale` times that size into
+// cells `scale` times as large, while the advances stay those of
+// `pixelSize`: the sheet draws the same text, in the same units, with more
+// detail.
 bool BuildFontSheet(const std::string& fontFile, int pixelSize, int first, int last, TFontSheet& out,
-                    std::string& error);
+                    std::string& error, int scale = 1);
 
 } // namespace zelkor
