@@ -206,7 +206,7 @@ void TMainForm::Paint() {
         TGfxFont* font = fonts_.Font(0);
         const std::string caption = "Start Zelkor Chess";
         const double width = font ? font->TextWidth(caption) : 0;
-        const int textY = Button1.Y + (Button1.H - (font && font->GlyphImage() ? font->GlyphImage()->VisibleHeight() : 14)) / 2;
+        const int textY = Button1.Y + (Button1.H - (font && font->GlyphImage() ? int(font->GlyphImage()->UnitHeight()) : 14)) / 2;
         Label(caption, Button1.X + int((Button1.W - width) / 2) + (down ? 1 : 0), textY + (down ? 1 : 0), Rgb(0x101418));
         // The check box: a white square with a dark tick, and its caption.
         const TRect box{CheckBox1.X, CheckBox1.Y + 2, 13, 13};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "game/embedded/EmbeddedFiles.h"
 #include "game/Launcher.h"
@@ -50,6 +51,10 @@ TSceneForm::TSceneForm(TSdlEventSource* events)
     // Beyond the first design: the window scales (twice the size on a large
     // display, and the player may resize or maximise it).
     Device.SetResizable(true);
+    // Drawn at the display's resolution where the double-detail set is
+    // there to be drawn; without it, as the 1x picture scaled.
+    std::error_code ec;
+    Device.SetSharp(std::filesystem::exists("2x/zelkor.def", ec));
     Device.SetVSync(true);
     Device.SetHardwareTL(true);
     Device.SetDepthBuffer(false);
@@ -162,7 +167,17 @@ void TSceneForm::FormDestroy() {
 
 void TSceneForm::DeviceInitialize(bool& success) {
     Archive.SetPassword("qzmb");
-    success = Loader.Load("Content");
+    contentDetail_ = 1;
+    success = LoadContent(1);
+    Timer.SetEnabled(success);
+}
+
+bool TSceneForm::LoadContent(int detail) {
+    Images.Clear();
+    Fonts.Clear();
+    Images.SetMipMappping(detail > 1);
+    Loader.SetXMLDescFile(detail > 1 ? "2x/zelkor.def" : "zelkor.def");
+    bool success = Loader.Load("Content");
     // Records that could not be read are left out; say which, for whoever
     // looks after the content.
     for (const std::string& problem : Loader.Problems()) std::fprintf(stderr, "Zelkor Chess: %s\n", problem.c_str());
@@ -173,7 +188,27 @@ void TSceneForm::DeviceInitialize(bool& success) {
                      Loader.XMLDescFile().c_str());
         success = false;
     }
-    Timer.SetEnabled(success);
+    return success;
+}
+
+void TSceneForm::FitContentToDisplay() {
+    if (!Device.Exists()) return;
+    const int wanted = Device.Device().DetailScale() > 1 && !detailUnavailable_ ? 2 : 1;
+    if (wanted == contentDetail_) return;
+    std::error_code ec;
+    if (wanted > 1 && !std::filesystem::exists("2x/zelkor.def", ec)) {
+        detailUnavailable_ = true;  // an installation of the 1x set alone
+        return;
+    }
+    if (LoadContent(wanted)) {
+        contentDetail_ = wanted;
+        return;
+    }
+    // The double-detail set is missing or damaged: the picture keeps the
+    // 1x set, drawn at the display's resolution all the same.
+    detailUnavailable_ = true;
+    contentDetail_ = 1;
+    if (!LoadContent(1)) TApplication::Instance().Terminate();
 }
 
 void TSceneForm::DeviceFinalize() { Timer1.SetEnabled(false); }

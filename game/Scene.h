@@ -79,7 +79,10 @@ public:
 
     void DeviceInitialize(bool& success);
     void DeviceFinalize();
-    void DeviceRender() { Graph.DeviceRender(); }
+    void DeviceRender() {
+        FitContentToDisplay();
+        Graph.DeviceRender();
+    }
     void TimerTimer();
     void TimerProcess() { Flow.TimerProcess(); }
     void AppException(const std::string& message);
@@ -94,8 +97,20 @@ public:
 
     // 0 after a clean run; 1 after a fatal error.
     int ExitCode() const { return exitCode_; }
+    // The detail of the content in use: 1, or 2 for the double-detail set
+    // (2x/zelkor.def) while the picture is drawn at the display's own
+    // resolution at kDetailThreshold times its size or more.
+    int ContentDetail() const { return contentDetail_; }
 
 private:
+    // Loads the content set of the detail the back buffer wants, when that
+    // is another than the one in use (the window crossed the threshold);
+    // the game's state is not touched. Without the double-detail set, or
+    // when it cannot be read, the 1x set stays.
+    void FitContentToDisplay();
+    bool LoadContent(int detail);
+    int contentDetail_ = 1;
+    bool detailUnavailable_ = false;
     TSdlEventSource* events_;
     int exitCode_ = 0;
     bool destroyed_ = false;

@@ -150,7 +150,7 @@ void TGfx2D::DrawQuad(const TGfxImage* image, int pattern, const float corners[4
 void TGfx2D::Draw(const TGfxImage* image, double x, double y, int pattern, uint32_t effect) {
     if (!image) return;
     const float l = float(x), t = float(y);
-    const float r = l + float(image->VisibleWidth()), b = t + float(image->VisibleHeight());
+    const float r = l + float(image->UnitWidth()), b = t + float(image->UnitHeight());
     const float corners[4][2] = {{l, t}, {r, t}, {r, b}, {l, b}};
     const uint32_t white[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     DrawQuad(image, pattern, corners, white, effect);
@@ -159,8 +159,8 @@ void TGfx2D::Draw(const TGfxImage* image, double x, double y, int pattern, uint3
 void TGfx2D::DrawScaled(const TGfxImage* image, double x, double y, double scale, int pattern, uint32_t effect) {
     if (!image) return;
     const float l = float(x), t = float(y);
-    const float r = l + float(RoundEven(scale * image->VisibleWidth()));
-    const float b = t + float(RoundEven(scale * image->VisibleHeight()));
+    const float r = l + float(RoundEven(scale * image->UnitWidth()));
+    const float b = t + float(RoundEven(scale * image->UnitHeight()));
     const float corners[4][2] = {{l, t}, {r, t}, {r, b}, {l, b}};
     const uint32_t white[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     DrawQuad(image, pattern, corners, white, effect);

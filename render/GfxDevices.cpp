@@ -48,6 +48,9 @@ TPresentParams TGfxDevice::Params() const {
     p.VSync = vsync_;
     p.Hidden = hidden_;
     p.Resizable = resizable_;
+    p.Sharp = sharp_;
+    p.ShownWidth = shownW_;
+    p.ShownHeight = shownH_;
     p.Title = title_;
     return p;
 }

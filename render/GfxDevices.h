@@ -89,6 +89,12 @@ public:
     // it (TPresentParams::Resizable); set before Initialize.
     bool Resizable() const { return resizable_; }
     void SetResizable(bool value) { resizable_ = value; }
+    // Drawn at the display's own resolution when the window is large
+    // (TPresentParams::Sharp); set before Initialize.
+    bool Sharp() const { return sharp_; }
+    void SetSharp(bool value) { sharp_ = value; }
+    // A hidden sharp device's picture as shown (TPresentParams::ShownWidth).
+    void SetShownSize(int width, int height) { shownW_ = width, shownH_ = height; }
     std::string Title() const { return title_; }
     void SetTitle(const std::string& value) { title_ = value; }
 
@@ -123,6 +129,8 @@ private:
     int refresh_ = 0;
     bool windowed_ = true, vsync_ = false, hardwareTL_ = true, depthBuffer_ = false, hidden_ = false;
     bool resizable_ = false;
+    bool sharp_ = false;
+    int shownW_ = 0, shownH_ = 0;
     std::string title_ = "Zelkor Chess";
     TGraphicsDevice device_;
     bool lostNoticeSent_ = false;

@@ -40,6 +40,11 @@ TGfxFont::TGfxFont(TGfxFonts* owner) : owner_(owner) {}
 
 TGfxFont::~TGfxFont() = default;
 
+void TGfxFont::SetDetailScale(int scale) {
+    detail_ = scale >= 1 ? scale : 1;
+    if (image_) image_->SetDetailScale(detail_);
+}
+
 bool TGfxFont::LoadFromAssetDb(std::string_view key, TAssetDb& archive, TAlphaLevel alpha, TGfxQuality quality) {
     if (loaded_) return false;
     if (!archive.EnsureOpen()) {
@@ -72,6 +77,7 @@ bool TGfxFont::LoadFromStream(TStream& stream, TAlphaLevel alpha, TGfxQuality qu
     image->SetQuality(quality);
     image->SetAlphaLevel(alpha);
     image->SetMipMapping(true);
+    image->SetDetailScale(detail_);
     if (!image->LoadFromStream(stream)) {
         lastError_ = image->LastError();
         return false;
@@ -87,7 +93,7 @@ bool TGfxFont::LoadFromStream(TStream& stream, TAlphaLevel alpha, TGfxQuality qu
 
 template <class Glyph>
 double TGfxFont::Walk(std::string_view text, double x, uint32_t& top, uint32_t& bottom, Glyph glyph) const {
-    const double visible = image_ ? image_->VisibleWidth() : 0;
+    const double visible = image_ ? image_->UnitWidth() : 0;
     for (size_t i = 0; i < text.size(); ++i) {
         // A colour code counts only with at least two characters after it.
         if (colorCodes_ && i + 12 <= text.size()) {
@@ -118,11 +124,11 @@ double TGfxFont::Walk(std::string_view text, double x, uint32_t& top, uint32_t& 
 
 void TGfxFont::DrawGlyph(TGfx2D& canvas, int index, double x, double y, uint32_t top, uint32_t bottom,
                          uint32_t effect) {
-    const float w = float(RoundEven(scale_ * image_->VisibleWidth()));
-    const float h = float(RoundEven(scale_ * image_->VisibleHeight()));
+    const float w = float(RoundEven(scale_ * image_->UnitWidth()));
+    const float h = float(RoundEven(scale_ * image_->UnitHeight()));
     auto quad = [&](double dx, double dy, uint32_t upper, uint32_t lower) {
         const float l = float(RoundEven(x) + dx), t = float(RoundEven(y) + dy);
-        const float slant = effects_.Has(TFontStyle::feItalic) ? float(image_->VisibleWidth()) / 8.0f : 0.0f;
+        const float slant = effects_.Has(TFontStyle::feItalic) ? float(image_->UnitWidth()) / 8.0f : 0.0f;
         const float corners[4][2] = {{l + slant, t}, {l + w + slant, t}, {l + w - slant, t + h}, {l - slant, t + h}};
         const uint32_t colors[4] = {upper, upper, lower, lower};
         canvas.DrawQuad(image_.get(), index, corners, colors, effect);

@@ -29,6 +29,10 @@ public:
     const std::string& Name() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
     bool Loaded() const { return loaded_; }
+    // Glyph pixels per picture unit (2 for a double-detail sheet); the
+    // glyph table's advances are in units.
+    int DetailScale() const { return detail_; }
+    void SetDetailScale(int scale);
     TGfxFonts* Owner() const { return owner_; }
     int FirstChar() const { return firstChar_; }
     int GlyphSpacing() const { return glyphSpacing_; }
@@ -85,6 +89,7 @@ private:
     TGfxFonts* owner_;
     std::string name_;
     bool loaded_ = false;
+    int detail_ = 1;
     int firstChar_ = 32;
     int glyphSpacing_ = 0;
     std::vector<TGlyph> glyphs_;
@@ -115,6 +120,7 @@ public:
     void Remove(int index);  // out of range: ignored
     TGfxFont* Font(int index) const;  // null outside 0..Count - 1
     int Count() const { return static_cast<int>(items_.size()); }
+    void Clear() { items_.clear(); }
 
     bool HandleNotice(TGfxMessage message) override;
 

@@ -53,6 +53,14 @@ public:
     bool MipMapping() const { return mipmapping_; }
     void SetMipMapping(bool m);
 
+    // Texture pixels per picture unit each way: 2 for the double-detail
+    // content, drawn at the size of its 1x counterpart.
+    int DetailScale() const { return detail_; }
+    void SetDetailScale(int scale) { detail_ = scale >= 1 ? scale : 1; }
+    // The visible part's size in picture units: what a drawing covers.
+    double UnitWidth() const { return double(visibleWidth_) / detail_; }
+    double UnitHeight() const { return double(visibleHeight_) / detail_; }
+
     int PatternWidth() const { return patternWidth_; }
     int PatternHeight() const { return patternHeight_; }
     int VisibleWidth() const { return visibleWidth_; }
@@ -87,6 +95,7 @@ private:
     TGfxQuality quality_ = TGfxQuality::aqHigh;
     TAlphaLevel alphaLevel_ = TAlphaLevel::alFull;
     bool mipmapping_ = false;
+    int detail_ = 1;
     State state_ = stEmpty;
     int patternWidth_ = 0, patternHeight_ = 0, visibleWidth_ = 0, visibleHeight_ = 0, patternCount_ = 0;
     int textureWidth_ = 256, textureHeight_ = 256;

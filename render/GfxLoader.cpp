@@ -114,6 +114,9 @@ void TGfxLoader::LoadEntry(const std::string& element,
     if (name.empty()) name = key;
     const std::string quality = Lower(attribute("quality"));
     const std::string alpha = Lower(attribute("alphalevel"));
+    // Double-detail content says so: its pixels per picture unit.
+    const std::string scaleText = attribute("scale");
+    const int detail = scaleText == "2" ? 2 : scaleText == "3" ? 3 : scaleText == "4" ? 4 : 1;
     const TGfxQuality q = quality == "low" ? TGfxQuality::aqLow
                           : quality == "medium" ? TGfxQuality::aqMedium
                                                 : TGfxQuality::aqHigh;
@@ -160,6 +163,7 @@ void TGfxLoader::LoadEntry(const std::string& element,
         image->SetName(name);
         image->SetQuality(q);
         image->SetAlphaLevel(a);
+        image->SetDetailScale(detail);
         if (!image->LoadFromAssetDb(key, *archive_)) {
             problems_.push_back("image '" + name + "': " + image->LastError());
             images_->Remove(images_->IndexOf(image));
@@ -170,6 +174,7 @@ void TGfxLoader::LoadEntry(const std::string& element,
     } else if (element == "font" && fonts_) {
         TGfxFont* font = fonts_->Add();
         font->SetName(name);
+        font->SetDetailScale(detail);
         if (!font->LoadFromAssetDb(key, *archive_, a, q)) {
             problems_.push_back("font '" + name + "': " + font->LastError());
             fonts_->Remove(fonts_->IndexOf(font));

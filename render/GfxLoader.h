@@ -10,6 +10,9 @@
 //       <font name="menu" source="zelkor.dat" key="font_menu"/>
 //     </group>
 //   </resources>
+//
+// An entry with scale="2" (up to 4) holds its picture at twice the detail:
+// it is drawn at half its pixel size, in the picture's units.
 
 #include <functional>
 #include <set>

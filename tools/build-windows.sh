@@ -291,6 +291,8 @@ stage="build-windows/dist/zelkor-chess"
 rm -rf build-windows/dist; mkdir -p "$stage"
 cp build-windows/bin/zelkor-chess.exe build-windows/bin/zelkor-uci.exe "$stage/"
 cp data/zelkor.dat data/zelkor.def data/title_theme.mp3 data/main_theme.mp3 "$stage/"
+mkdir -p "$stage/2x"
+cp data/2x/zelkor.dat data/2x/zelkor.def "$stage/2x/"
 for dll in $(dlls_of "$stage/zelkor-chess.exe" "$stage/zelkor-uci.exe" | sort -u); do cp "$dll" "$stage/"; done
 # What a player needs of them: no symbols for debuggers.
 "$host-strip" --strip-unneeded "$stage"/*.exe "$stage"/*.dll

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the game's content under data/: the piece images, every other
 # picture, the fonts, the splash, then packs zelkor.dat (every record
-# encrypted under the game's password) beside zelkor.def; then the two
+# encrypted under the game's password) beside zelkor.def; the same again at
+# twice the detail in data/2x; then the two
 # music themes and the eight sound effects. The output is the
 # same on every run; the result is committed, so building the game never
 # needs this.
@@ -14,6 +15,12 @@ build/tools/artgen/zelkor-artgen pieces data --threads "$(nproc)"
 build/tools/artgen/zelkor-artgen content data
 build/tools/pack/zelkor-pack create data/zelkor.dat data/content.manifest --iv-seed zelkor-content
 build/tools/pack/zelkor-pack verify data/zelkor.dat
+# The double-detail set, for large displays: the same at twice the pixels,
+# in data/2x (its own archive and description).
+build/tools/artgen/zelkor-artgen pieces data/2x --scale 2 --threads "$(nproc)"
+build/tools/artgen/zelkor-artgen content data/2x --scale 2
+(cd data/2x && ../../build/tools/pack/zelkor-pack create zelkor.dat content.manifest --iv-seed zelkor-content)
+build/tools/pack/zelkor-pack verify data/2x/zelkor.dat
 build/tools/musicgen/zelkor-musicgen data
 # The Windows program's icon: the 256 x 256 icon picture as the one entry
 # of an .ico file, stored as PNG.

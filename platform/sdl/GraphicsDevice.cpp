@@ -300,17 +300,17 @@ bool TGraphicsDevice::Create(const TPresentParams& params, std::string& error) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     texture_ = nullptr;
-    if (!CreateBackBuffer(error)) {
+    state_ = TDrawState{};
+    bufferW_ = bufferH_ = 0;
+    if (!FitBackBuffer(error)) {
         Release();
         return false;
     }
-    state_ = TDrawState{};
     ApplyState(state_);
     DropPending();
     held_.clear();
     windowCurrent_ = false;
     SDL_AddEventWatch(WatchWindow, this);
-    ComputeLetterbox();
     lost_ = false;
     return true;
 }
@@ -339,22 +339,42 @@ bool TGraphicsDevice::WindowVisible() const {
 }
 
 bool TGraphicsDevice::CreateBackBuffer(std::string& error) {
+    if (bufferW_ <= 0 || bufferH_ <= 0) bufferW_ = params_.Width, bufferH_ = params_.Height;
     glGenTextures(1, &colorBuffer_);
     glBindTexture(GL_TEXTURE_2D, colorBuffer_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, params_.Width, params_.Height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bufferW_, bufferH_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorBuffer_, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        error = "no back buffer of " + std::to_string(params_.Width) + " x " + std::to_string(params_.Height);
+        error = "no back buffer of " + std::to_string(bufferW_) + " x " + std::to_string(bufferH_);
         return false;
     }
     glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->Handle() : white_);
-    glViewport(0, 0, params_.Width, params_.Height);
+    glViewport(0, 0, bufferW_, bufferH_);
     glUseProgram(program_);
+    // Positions stay in the picture's units whatever the buffer's pixels.
     glUniform2f(uniformScale_, 2.0f / float(params_.Width), 2.0f / float(params_.Height));
+    ApplyState(state_);
     return true;
+}
+
+bool TGraphicsDevice::FitBackBuffer(std::string& error) {
+    ComputeLetterbox();
+    int w = params_.Width, h = params_.Height;
+    const int shownW = params_.Hidden ? params_.ShownWidth : viewW_, shownH = params_.Hidden ? params_.ShownHeight : viewH_;
+    if (params_.Sharp && shownW >= params_.Width * kDetailThreshold && shownH > 0) w = shownW, h = shownH;
+    if (w == bufferW_ && h == bufferH_ && fbo_) return true;
+    DestroyBackBuffer();
+    bufferW_ = w, bufferH_ = h;
+    held_.clear();  // the new buffer holds no picture yet
+    windowCurrent_ = false;
+    if (CreateBackBuffer(error)) return true;
+    // The driver could not make it that large: the picture's own size.
+    DestroyBackBuffer();
+    bufferW_ = params_.Width, bufferH_ = params_.Height;
+    std::string again;
+    return CreateBackBuffer(again);
 }
 
 void TGraphicsDevice::DestroyBackBuffer() {
@@ -398,7 +418,6 @@ bool TGraphicsDevice::Reset(const TPresentParams& params, std::string& error) {
         error = "there is no device to reset";
         return false;
     }
-    const bool resized = params.Width != params_.Width || params.Height != params_.Height;
     if (params.Width <= 0 || params.Height <= 0) {
         error = "a back buffer of " + std::to_string(params.Width) + " x " + std::to_string(params.Height);
         return false;
@@ -410,11 +429,7 @@ bool TGraphicsDevice::Reset(const TPresentParams& params, std::string& error) {
     params_ = params;
     if (!ApplyWindowMode(error)) return false;
     SDL_GL_SetSwapInterval(params_.VSync ? 1 : 0);
-    if (resized) {
-        DestroyBackBuffer();
-        if (!CreateBackBuffer(error)) return false;
-    }
-    ComputeLetterbox();
+    if (!FitBackBuffer(error)) return false;
     lost_ = false;
     return true;
 }
@@ -454,7 +469,7 @@ void TGraphicsDevice::Release() {
 
 void TGraphicsDevice::BindForDrawing() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, params_.Width, params_.Height);
+    glViewport(0, 0, bufferW_, bufferH_);
 }
 
 void TGraphicsDevice::Clear(uint32_t argb) {
@@ -553,13 +568,29 @@ void TGraphicsDevice::ApplyState(const TDrawState& state) {
     glBlendEquation(BlendOperation(state.Operation));
     glUniform1i(uniformAlphaTest_, state.AlphaTest ? 1 : 0);
     glUniform1i(uniformCombine_, state.Modulate ? 1 : 0);
-    const GLint filter = state.Linear ? GL_LINEAR : GL_NEAREST;
-    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, filter);
-    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, filter);
+    ApplyFilter(state.Linear);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, state.Texture ? state.Texture : white_);
     glUniform1f(uniformBias_, state.Texture ? kTexturedBias : kUntexturedBias);
-    glPointSize(state.PointSize);
+    ApplyPointSize(state.PointSize);
+}
+
+void TGraphicsDevice::ApplyFilter(bool linear) {
+    // Drawn at the picture's own size, a texture's pixels land on whole
+    // pixels. At another resolution a linear filter also reads the
+    // texture's smaller copies (where it has them) when a picture is shrunk,
+    // a little towards the sharper copy, so that a double-detail picture
+    // drawn between one and two times stays crisp without flickering.
+    const bool scaled = bufferW_ != params_.Width;
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER,
+                        linear ? (scaled ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : GL_NEAREST);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameterf(sampler_, GL_TEXTURE_LOD_BIAS, scaled ? -0.5f : 0.0f);
+}
+
+void TGraphicsDevice::ApplyPointSize(float size) {
+    // A point covers the same part of the picture at every resolution.
+    glPointSize(size * float(bufferW_) / float(params_.Width));
 }
 
 void TGraphicsDevice::Execute(size_t from) {
@@ -603,12 +634,7 @@ void TGraphicsDevice::Execute(size_t from) {
         }
         case TOp::AlphaTest: glUniform1i(uniformAlphaTest_, Get<uint8_t>(f, at)); break;
         case TOp::Combine: glUniform1i(uniformCombine_, Get<uint8_t>(f, at)); break;
-        case TOp::Filter: {
-            const GLint filter = Get<uint8_t>(f, at) ? GL_LINEAR : GL_NEAREST;
-            glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, filter);
-            glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, filter);
-            break;
-        }
+        case TOp::Filter: ApplyFilter(Get<uint8_t>(f, at) != 0); break;
         case TOp::Texture: {
             const auto handle = Get<uint32_t>(f, at);
             at += sizeof(uint64_t);  // the picture's generation: for comparing frames only
@@ -617,7 +643,7 @@ void TGraphicsDevice::Execute(size_t from) {
             glUniform1f(uniformBias_, handle ? kTexturedBias : kUntexturedBias);
             break;
         }
-        case TOp::PointSize: glPointSize(Get<float>(f, at)); break;
+        case TOp::PointSize: ApplyPointSize(Get<float>(f, at)); break;
         case TOp::Draw: {
             const auto kind = static_cast<TPrimitiveKind>(Get<uint8_t>(f, at));
             const auto vertexCount = Get<int32_t>(f, at), indexCount = Get<int32_t>(f, at);
@@ -680,6 +706,12 @@ TPresentResult TGraphicsDevice::Present() {
         windowCurrent_ = false;
         return TPresentResult::DeviceLost;
     }
+    if (!params_.Hidden && !windowCurrent_ && executed_ == 0) {
+        // The window changed: the frame is drawn at the resolution it
+        // wants now (nothing of the frame has been drawn yet).
+        std::string error;
+        if (!FitBackBuffer(error)) return TPresentResult::DriverError;
+    }
     ExecutePending();
     EndFrame();
     if (!params_.Hidden && !windowCurrent_) {
@@ -693,10 +725,9 @@ TPresentResult TGraphicsDevice::Present() {
         glClear(GL_COLOR_BUFFER_BIT);
         // At a whole multiple of its size the picture's pixels are repeated,
         // sharp; between them they are blended.
-        const bool whole = viewW_ % params_.Width == 0 && viewH_ % params_.Height == 0 &&
-                           viewW_ / params_.Width == viewH_ / params_.Height;
+        const bool whole = viewW_ % bufferW_ == 0 && viewH_ % bufferH_ == 0 && viewW_ / bufferW_ == viewH_ / bufferH_;
         // The back buffer's top row is its first: flip it onto the window.
-        glBlitFramebuffer(0, 0, params_.Width, params_.Height, viewX_, viewY_ + viewH_, viewX_ + viewW_, viewY_,
+        glBlitFramebuffer(0, 0, bufferW_, bufferH_, viewX_, viewY_ + viewH_, viewX_ + viewW_, viewY_,
                           GL_COLOR_BUFFER_BIT, whole ? GL_NEAREST : GL_LINEAR);
         SDL_GL_SwapWindow(window_);
         windowCurrent_ = true;
@@ -822,10 +853,10 @@ std::unique_ptr<TDeviceTexture> TGraphicsDevice::CreateTexture(int width, int he
 bool TGraphicsDevice::ReadBackBuffer(std::vector<uint32_t>& pixels) {
     if (!Exists()) return false;
     ExecutePending();
-    pixels.assign(size_t(params_.Width) * size_t(params_.Height), 0);
+    pixels.assign(size_t(bufferW_) * size_t(bufferH_), 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, params_.Width, params_.Height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    glReadPixels(0, 0, bufferW_, bufferH_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
     return glGetError() == GL_NO_ERROR;
 }
 

@@ -43,8 +43,22 @@ struct TPresentParams {
     // size and is scaled into the window with its aspect kept. It opens at
     // twice the back buffer's size on a display that has room for that.
     bool Resizable = false;
+    // Drawn at the window's own resolution: where the window shows the
+    // picture at kDetailThreshold times its size or more, the back buffer
+    // takes the size the picture has in the window, while drawing still
+    // works in the picture's units (Width x Height) and the picture's
+    // content may come at twice the detail (DetailScale). Below that, and
+    // without this, the back buffer is Width x Height, scaled to the window.
+    bool Sharp = false;
+    // For a hidden sharp device (tests, benchmarks): the size the picture
+    // would be shown at (0: its own size), in place of a window's.
+    int ShownWidth = 0, ShownHeight = 0;
     std::string Title = "Zelkor Chess";
 };
+
+// The magnification from which a sharp device draws at the window's own
+// resolution: full screen on a 1920 x 1080 display (1.41) and above.
+inline constexpr double kDetailThreshold = 1.4;
 
 enum class TPrimitiveKind { None, Points, Lines, Triangles };
 
@@ -148,8 +162,16 @@ public:
                                                   std::string& error);
 
     // ---- Read-back ----
-    // The back buffer, top row first, 0xAARRGGBB.
+    // The back buffer, top row first, 0xAARRGGBB: BackBufferWidth() x
+    // BackBufferHeight() pixels.
     bool ReadBackBuffer(std::vector<uint32_t>& pixels);
+    int BackBufferWidth() const { return bufferW_; }
+    int BackBufferHeight() const { return bufferH_; }
+    // The detail the picture's content should have for this back buffer:
+    // 2 when it is drawn at kDetailThreshold times the picture's size or
+    // more, else 1. It changes when a frame is shown after the window's
+    // size changed.
+    int DetailScale() const { return bufferW_ >= params_.Width * kDetailThreshold ? 2 : 1; }
 
     // ---- Window ----
     // Whether frames can be seen: false while the window is minimised or
@@ -206,6 +228,11 @@ private:
     // How many times the back buffer's size a resizable window opens at.
     int WindowScale() const;
     void ComputeLetterbox();
+    void ApplyFilter(bool linear);
+    void ApplyPointSize(float size);
+    // Gives the back buffer the size the window wants of it (see Sharp);
+    // false when the driver cannot make it.
+    bool FitBackBuffer(std::string& error);
     void BindForDrawing();
 
     TPresentParams params_;
@@ -213,6 +240,7 @@ private:
     SDL_GLContext context_ = nullptr;
     bool videoStarted_ = false;
     unsigned fbo_ = 0, colorBuffer_ = 0;
+    int bufferW_ = 0, bufferH_ = 0;  // the back buffer's pixels
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, sampler_ = 0, white_ = 0;
     int uniformScale_ = -1, uniformBias_ = -1, uniformCombine_ = -1, uniformAlphaTest_ = -1;
     const TDeviceTexture* texture_ = nullptr;

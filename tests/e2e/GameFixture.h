@@ -57,8 +57,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    void CopyContent() {
-        for (const char* name : {"zelkor.dat", "zelkor.def"})
+    // The game's content in the test's folder; with `doubleDetail`, the
+    // double-detail set (2x/) too.
+    void CopyContent(bool doubleDetail = false) {
+        std::vector<std::string> names = {"zelkor.dat", "zelkor.def"};
+        if (doubleDetail) {
+            fs::create_directories(folder / "2x");
+            names.insert(names.end(), {"2x/zelkor.dat", "2x/zelkor.def"});
+        }
+        for (const std::string& name : names)
             fs::copy_file(fs::path(ZELKOR_GAME).parent_path() / name, folder / name, fs::copy_options::overwrite_existing);
     }
 
@@ -102,19 +109,22 @@ protected:
 
     // The title screen's ground where nothing moves over it (the logo), as
     // the golden title picture has it.
-    void ExpectTitleShown(const TXDriver::TWindowInfo& window, int x0, int y0, double scale) {
-        ExpectScreenShown(window, "title", {{600, 140}, {760, 150}, {880, 230}, {700, 60}, {980, 700}}, x0, y0, scale);
+    void ExpectTitleShown(const TXDriver::TWindowInfo& window, int x0, int y0, double scale,
+                          const std::string& golden = "title") {
+        ExpectScreenShown(window, golden, {{600, 140}, {760, 150}, {880, 230}, {700, 60}, {980, 700}}, x0, y0, scale);
     }
     // Waits until the window shows the golden picture's pixels at `points`
-    // (scene pixels, drawn at `scale` from (x0, y0) in the window).
+    // (scene pixels, drawn at `scale` from (x0, y0) in the window). The
+    // golden picture is of the scene or of twice its detail (2048 pixels wide).
     void ExpectScreenShown(const TXDriver::TWindowInfo& window, const std::string& golden,
                            const std::vector<std::pair<int, int>>& points, int x0, int y0, double scale) {
         const TPixelSheet& want = Golden(golden);
-        ASSERT_EQ(want.Width, 1024);
+        ASSERT_TRUE(want.Width == 1024 || want.Width == 2048) << golden << " is " << want.Width << " pixels wide";
+        const int k = want.Width / 1024;
         bool shown = TXDriver::WaitUntil(
             [&] {
                 for (auto [x, y] : points) {
-                    const uint32_t expected = want.Pixels[size_t(y) * 1024 + size_t(x)] & 0xFFFFFF;
+                    const uint32_t expected = want.Pixels[size_t(k * y) * size_t(want.Width) + size_t(k * x)] & 0xFFFFFF;
                     const uint32_t got = driver.Pixel(window, x0 + int(x * scale), y0 + int(y * scale));
                     if (ColorDistance(expected, got) > 40) return false;
                 }
@@ -198,14 +208,15 @@ protected:
     // The game started from the launcher in a window (full screen unticked)
     // of the size given (its picture's, or twice that on a large display),
     // on its title screen; Id 0 on failure.
-    TXDriver::TWindowInfo StartWindowed(TGameProcess& game, int width = 1024, int height = 768) {
+    TXDriver::TWindowInfo StartWindowed(TGameProcess& game, int width = 1024, int height = 768,
+                                        const std::string& title = "title") {
         auto launcher = WaitForLauncher();
         if (launcher.Id == 0) return {};
         StartButtonWindowed(launcher);
         auto scene = driver.WaitForWindow("Zelkor Chess", width, height, 20s);
         EXPECT_NE(scene.Id, 0u) << "no " << width << " x " << height << " game window; errors: " << game.ErrorOutput();
         if (scene.Id == 0) return {};
-        ExpectTitleShown(scene, 0, 0, width / 1024.0);
+        ExpectTitleShown(scene, 0, 0, width / 1024.0, title);
         return scene;
     }
 

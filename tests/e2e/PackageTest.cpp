@@ -325,6 +325,8 @@ TEST_F(PackageTest, HoldsTheGameItsContentDesktopEntryAndIconUnderUsrAndNothingE
         {game + "zelkor-chess", "-rwxr-xr-x"},
         {game + "zelkor.dat", "-rw-r--r--"},
         {game + "zelkor.def", "-rw-r--r--"},
+        {game + "2x/zelkor.dat", "-rw-r--r--"},
+        {game + "2x/zelkor.def", "-rw-r--r--"},
         {game + "title_theme.mp3", "-rw-r--r--"},
         {game + "main_theme.mp3", "-rw-r--r--"},
         {"./usr/share/applications/zelkor-chess.desktop", "-rw-r--r--"},
@@ -350,8 +352,8 @@ TEST_F(PackageTest, HoldsTheGameItsContentDesktopEntryAndIconUnderUsrAndNothingE
     EXPECT_EQ(files, expected);
     EXPECT_EQ(link, "./usr/bin/zelkor-chess -> ../lib/zelkor-chess/zelkor-chess");
 
-    // The content as the game's own data folder has it.
-    for (const char* name : {"zelkor.dat", "zelkor.def", "title_theme.mp3", "main_theme.mp3"}) {
+    // The content (both sets) as the game's own data folder has it.
+    for (const char* name : {"zelkor.dat", "zelkor.def", "2x/zelkor.dat", "2x/zelkor.def", "title_theme.mp3", "main_theme.mp3"}) {
         SCOPED_TRACE(name);
         const std::string packaged = ReadFile(package.Root / "usr/lib/zelkor-chess" / name);
         EXPECT_FALSE(packaged.empty());

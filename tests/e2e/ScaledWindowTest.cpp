@@ -1,7 +1,10 @@
 // The game's window scales: the user may resize (and so maximise) it, the
 // 1024 x 768 picture is scaled into it with its aspect kept and bars beside
 // it, and clicks land where the picture shows what they hit. On a display
-// with room for it, the window opens at twice the size.
+// with room for it, the window opens at twice the size. With the
+// double-detail content beside the game, a window that shows the picture
+// large is drawn at its own resolution from that content, and the game
+// changes content as the window crosses the threshold.
 
 #include <gtest/gtest.h>
 
@@ -31,14 +34,14 @@ protected:
     // Each pixel of a part of the window (window pixels) against the same
     // part of a picture of the window's own in the golden set, which
     // ZELKOR_UPDATE_GOLDEN=1 writes from the window; at most 1 % of them
-    // off by more than a little.
+    // off by more than a little, once the window has come to that.
     void ExpectWindowPartLikeGolden(const TXDriver::TWindowInfo& window, const std::string& golden, int x, int y, int w,
                                     int h) {
-        const std::vector<uint32_t> got = driver.Capture(window);
-        ASSERT_EQ(got.size(), size_t(window.Width) * size_t(window.Height)) << "the window could not be read";
         const std::string path = std::string(ZELKOR_GOLDEN_DIR) + "/" + golden + ".png";
         std::string error;
         if (const char* update = std::getenv("ZELKOR_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+            const std::vector<uint32_t> got = driver.Capture(window);
+            ASSERT_EQ(got.size(), size_t(window.Width) * size_t(window.Height)) << "the window could not be read";
             ASSERT_TRUE(WritePng(path, TPixelSheet{window.Width, window.Height, got}, error)) << error;
             return;
         }
@@ -47,11 +50,19 @@ protected:
         ASSERT_EQ(want.Width, window.Width);
         ASSERT_EQ(want.Height, window.Height);
         int off = 0;
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) {
-                const size_t k = size_t(j) * size_t(window.Width) + size_t(i);
-                off += ColorDistance(got[k], want.Pixels[k]) > 24;
-            }
+        TXDriver::WaitUntil(
+            [&] {
+                const std::vector<uint32_t> got = driver.Capture(window);
+                if (got.size() != size_t(window.Width) * size_t(window.Height)) return false;
+                off = 0;
+                for (int j = y; j < y + h; ++j)
+                    for (int i = x; i < x + w; ++i) {
+                        const size_t k = size_t(j) * size_t(window.Width) + size_t(i);
+                        off += ColorDistance(got[k], want.Pixels[k]) > 24;
+                    }
+                return off * 100 <= w * h;
+            },
+            10s);
         EXPECT_LE(off * 100, w * h) << off << " pixels of " << golden << " differ: " << Keep(window, golden);
     }
     // Each pixel of a part of the picture (scene pixels) shown at twice its
@@ -129,6 +140,7 @@ struct TLargeDisplay {
 
 class DoubleSizeTest : private TLargeDisplay, public ScaledWindowTest {};
 
+// Without the double-detail content: the picture's pixels doubled.
 TEST_F(DoubleSizeTest, OnADisplayTwiceThePicturesSizeTheWindowOpensAtTwiceTheSize) {
     CopyContent();
     auto game = Start();
@@ -136,6 +148,37 @@ TEST_F(DoubleSizeTest, OnADisplayTwiceThePicturesSizeTheWindowOpensAtTwiceTheSiz
     ASSERT_NE(scene.Id, 0u);
     ExpectDoubled(scene, "title", 560, 60, 440, 240);  // the logo
     PlayThenQuit(*game, scene, 0, 0, 2.0);
+}
+
+// With it: the logo as the golden picture at twice the detail has it; the
+// window made small, the game goes on with the 1x content (the logo as the
+// 1x golden picture has it), and large again, with the double detail.
+TEST_F(DoubleSizeTest, ALargeWindowIsDrawnFromTheDoubleDetailContentAndASmallOneFromThe1xContent) {
+    CopyContent(true);
+    auto game = Start();
+    auto scene = StartWindowed(*game, 2048, 1536, "title_2x");
+    ASSERT_NE(scene.Id, 0u);
+    ExpectWindowPartLikeGolden(scene, "title_2x", 1120, 120, 880, 480);
+    auto resize = [&](int w, int h) {
+        driver.Resize(scene, w, h);
+        ASSERT_TRUE(TXDriver::WaitUntil([&] { return driver.Refresh(scene) && scene.Width == w && scene.Height == h; }, 20s))
+            << "the window is " << scene.Width << " x " << scene.Height;
+    };
+    // Into a game, which the changes of size leave where it is.
+    ClickScene(scene, kItemX, ItemY(1), 0, 0, 2.0);
+    ExpectScreenShown(scene, "castle", kCastlePoints, 0, 0, 2.0);
+    resize(1024, 768);
+    ExpectScreenShown(scene, "castle", kCastlePoints, 0, 0, 1.0);
+    driver.Key(scene, "Escape");
+    ExpectTitleShown(scene, 0, 0, 1.0);
+    ExpectWindowPartLikeGolden(scene, "title", 560, 60, 440, 240);
+    resize(2048, 1536);
+    ExpectTitleShown(scene, 0, 0, 2.0, "title_2x");
+    ExpectWindowPartLikeGolden(scene, "title_2x", 1120, 120, 880, 480);
+    ClickScene(scene, kItemX, ItemY(4), 0, 0, 2.0);
+    ExpectScreenShown(scene, "quit", {{560, 300}, {700, 310}}, 0, 0, 2.0);
+    ClickScene(scene, kQuitX, kQuitY, 0, 0, 2.0);
+    EXPECT_EQ(game->Wait(10s), 0) << game->ErrorOutput();
 }
 
 } // namespace

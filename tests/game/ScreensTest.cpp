@@ -3,10 +3,13 @@
 // read back from the device and compared with tests/golden/<name>.png.
 // Any change in drawing shows up here; when a change is meant, run the
 // test with ZELKOR_UPDATE_GOLDEN=1 to write the new pictures, and look at
-// them before committing.
+// them before committing. Some screens are drawn again as on a display
+// twice the picture's size, from the double-detail content
+// (tests/golden/<name>_2x.png, 2048 x 1536).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -29,6 +32,8 @@ int N(std::string_view name) { return SquareIndex(SquareFromName(name)); }
 
 class ScreensTest : public GameContentTest, protected TGameParts {
 protected:
+    explicit ScreensTest(int detail = 1) : GameContentTest(detail) {}
+
     void SetUp() override {
         GameContentTest::SetUp();
         graph.OnDrawWindow = [this] { windowsView.Draw(); };
@@ -41,10 +46,13 @@ protected:
     }
 
     // Draws the frame and compares it with the golden picture `name`.
-    void ExpectGolden(const std::string& name) {
+    void ExpectGolden(std::string name) {
+        if (Detail() > 1) name += "_" + std::to_string(Detail()) + "x";
         Frame([&] { graph.DeviceRender(); }, 0xFF400000);
         ASSERT_FALSE(HasFatalFailure());
-        TPixelSheet actual{W, H, {}};
+        const int w = device.Device().BackBufferWidth(), h = device.Device().BackBufferHeight();
+        ASSERT_EQ(w, W * Detail());
+        TPixelSheet actual{w, h, {}};
         actual.Pixels.reserve(pixels.size());
         for (uint32_t p : pixels) actual.Pixels.push_back(0xFF000000u | (p & 0xFFFFFF));
         const std::string golden = std::string(ZELKOR_GOLDEN_DIR) + "/" + name + ".png";
@@ -56,18 +64,18 @@ protected:
         }
         TPixelSheet expected;
         ASSERT_TRUE(ReadPng(golden, expected, error)) << error << " (ZELKOR_UPDATE_GOLDEN=1 writes it)";
-        ASSERT_EQ(expected.Width, W);
-        ASSERT_EQ(expected.Height, H);
+        ASSERT_EQ(expected.Width, w);
+        ASSERT_EQ(expected.Height, h);
         // A pixel differs when a channel is off by more than a rounding
         // step of the software renderer; a few such pixels are tolerated.
-        TPixelSheet diff{W, H, std::vector<uint32_t>(actual.Pixels.size(), 0xFF000000u)};
+        TPixelSheet diff{w, h, std::vector<uint32_t>(actual.Pixels.size(), 0xFF000000u)};
         int differing = 0;
         for (size_t i = 0; i < actual.Pixels.size(); ++i)
             if (ColorDistance(actual.Pixels[i], expected.Pixels[i]) > 24) {
                 ++differing;
                 diff.Pixels[i] = 0xFFFF00FFu;
             }
-        if (differing > 64) {
+        if (differing > 64 * Detail() * Detail()) {
             const std::string out = std::string(ZELKOR_GOLDEN_OUT) + "/" + name;
             std::filesystem::create_directories(ZELKOR_GOLDEN_OUT);
             WritePng(out + ".actual.png", actual, error);
@@ -83,17 +91,77 @@ protected:
         return d;
     }
 
+    // The screens drawn at both details.
+    void ShowTitle() {
+        s.Screen = ScreenMode::Menu;
+        s.Window = OpenWindow::MainMenu;
+        s.HoverItem = 2;
+        Ticks(40);
+        s.MouseX = 520;
+        s.MouseY = 600;
+    }
+    // The options list with some values changed from their defaults, an
+    // item hovered.
+    void ShowOptions() {
+        s.Screen = ScreenMode::Menu;
+        s.Window = OpenWindow::OptionsList;
+        s.Options.ArmyChoice = 2;
+        s.Options.Difficulty = 1;
+        s.Options.DepthChoice = 10;
+        s.Options.ClassicBoard = ClassicStyle::Marble;
+        s.Options.MusicOn = OnOff::Off;
+        s.Options.EnginePriority = 5;
+        s.HoverItem = 4;
+        Ticks(10);
+    }
+    // The last move (the queen from h5 taking on f7) and the king it
+    // checks, on the board of `location`, the classic board `classic`.
+    void ShowCheckMarks(int location, ClassicStyle classic) {
+        TPgnGame game;
+        std::string error;
+        ASSERT_TRUE(ReadPgn("1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7+ *", game, error)) << error;
+        s.Screen = ScreenMode::Game;
+        s.Window = OpenWindow::NoWindow;
+        s.Options.Location = location;
+        s.Options.ClassicBoard = classic;
+        s.ClassicScale = 40;
+        flow.ResetGame();
+        ASSERT_TRUE(flow.PlayOnFrom(game));
+        EXPECT_EQ(s.LastMoveFrom, N("h5"));
+        EXPECT_EQ(s.LastMoveTo, N("f7"));
+        EXPECT_EQ(s.CheckSquare, N("e8"));
+        s.MouseX = 900;
+        s.MouseY = 300;
+    }
+    // A game ended by mate in the town: the end-of-game window over the
+    // board, the status line giving the result, Rematch hovered.
+    void ShowGameOver() {
+        s.Screen = ScreenMode::Game;
+        s.Options.Location = 2;
+        s.Window = OpenWindow::GameMenu;
+        s.State = GameState::GameOver;
+        s.GameOverText = "Mate";
+        s.Winner = 1;  // the player's White mated the computer
+        s.HoverItem = 2;
+        s.Record.WhiteSeconds = 125;
+        s.Record.BlackSeconds = 98;
+        s.MouseX = 510;
+        s.MouseY = 410;
+    }
+
     TGraph graph{s, canvas, images, fonts};
     TWindowsView windowsView{s, graph, canvas};
 };
 
+// Drawn as on a display twice the picture's size: each picture and glyph
+// at its place and size, from pixels of twice the detail.
+class ScreensAtTwiceTheDetailTest : public ScreensTest {
+protected:
+    ScreensAtTwiceTheDetailTest() : ScreensTest(2) {}
+};
+
 TEST_F(ScreensTest, TitleWithItsRingOfPiecesAndTheMainMenu) {
-    s.Screen = ScreenMode::Menu;
-    s.Window = OpenWindow::MainMenu;
-    s.HoverItem = 2;
-    Ticks(40);
-    s.MouseX = 520;
-    s.MouseY = 600;
+    ShowTitle();
     ExpectGolden("title");
 }
 
@@ -168,9 +236,6 @@ TEST_F(ScreensTest, PromotionPickerAndTheMarbleBoardTurned) {
 // marked on the castle's painted board, and on the town's with the wooden
 // classic board beside it.
 TEST_F(ScreensTest, TheLastMoveAndAKingInCheckAreMarkedOnBothBoards) {
-    TPgnGame game;
-    std::string error;
-    ASSERT_TRUE(ReadPgn("1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7+ *", game, error)) << error;
     struct Case {
         const char* Golden;
         int Location;
@@ -178,18 +243,7 @@ TEST_F(ScreensTest, TheLastMoveAndAKingInCheckAreMarkedOnBothBoards) {
     };
     for (const Case& c : {Case{"marks_castle", 1, ClassicStyle::Hidden}, Case{"marks_classic", 2, ClassicStyle::Wood}}) {
         SCOPED_TRACE(c.Golden);
-        s.Screen = ScreenMode::Game;
-        s.Window = OpenWindow::NoWindow;
-        s.Options.Location = c.Location;
-        s.Options.ClassicBoard = c.Classic;
-        s.ClassicScale = 40;
-        flow.ResetGame();
-        ASSERT_TRUE(flow.PlayOnFrom(game));
-        EXPECT_EQ(s.LastMoveFrom, N("h5"));
-        EXPECT_EQ(s.LastMoveTo, N("f7"));
-        EXPECT_EQ(s.CheckSquare, N("e8"));
-        s.MouseX = 900;
-        s.MouseY = 300;
+        ShowCheckMarks(c.Location, c.Classic);
         ExpectGolden(c.Golden);
     }
 }
@@ -229,19 +283,8 @@ TEST_F(ScreensTest, LegalMovesAndAHintAreMarkedOnBothBoards) {
     }
 }
 
-// The options list with some values changed from their defaults, an
-// item hovered.
 TEST_F(ScreensTest, OptionsListOverTheTitle) {
-    s.Screen = ScreenMode::Menu;
-    s.Window = OpenWindow::OptionsList;
-    s.Options.ArmyChoice = 2;
-    s.Options.Difficulty = 1;
-    s.Options.DepthChoice = 10;
-    s.Options.ClassicBoard = ClassicStyle::Marble;
-    s.Options.MusicOn = OnOff::Off;
-    s.Options.EnginePriority = 5;
-    s.HoverItem = 4;
-    Ticks(10);
+    ShowOptions();
     ExpectGolden("options");
 }
 
@@ -255,20 +298,68 @@ TEST_F(ScreensTest, QuitConfirmationWithQuitHovered) {
     ExpectGolden("quit");
 }
 
-// A game ended by mate in the town: the end-of-game window over the board,
-// the status line giving the result, Rematch hovered.
 TEST_F(ScreensTest, EndOfGameWindowOverAFinishedGame) {
-    s.Screen = ScreenMode::Game;
-    s.Options.Location = 2;
-    s.Window = OpenWindow::GameMenu;
-    s.State = GameState::GameOver;
-    s.GameOverText = "Mate";
-    s.Winner = 1;  // the player's White mated the computer
-    s.HoverItem = 2;
-    s.Record.WhiteSeconds = 125;
-    s.Record.BlackSeconds = 98;
-    s.MouseX = 510;
-    s.MouseY = 410;
+    ShowGameOver();
+    ExpectGolden("game_over");
+}
+
+TEST_F(ScreensAtTwiceTheDetailTest, TitleWithItsRingOfPiecesAndTheMainMenu) {
+    ShowTitle();
+    ExpectGolden("title");
+}
+
+// Shrunk to the picture's size, the title is the 1x title: every picture
+// and glyph at its place and size. Yet it is no 1x picture enlarged: on the
+// logo's edges (where the 1x title changes sharply) many blocks of two by
+// two pixels are not of one colour (about a quarter; none, doubled).
+TEST_F(ScreensAtTwiceTheDetailTest, ShrunkItIsThe1xTitleYetItHasDetailBeyondIt) {
+    ShowTitle();
+    Frame([&] { graph.DeviceRender(); }, 0xFF400000);
+    ASSERT_FALSE(HasFatalFailure());
+    TPixelSheet single;
+    std::string error;
+    ASSERT_TRUE(ReadPng(std::string(ZELKOR_GOLDEN_DIR) + "/title.png", single, error)) << error;
+    ASSERT_EQ(single.Width, W);
+    auto at = [&](int x, int y) { return pixels[size_t(y) * size_t(2 * W) + size_t(x)]; };
+    int far = 0, blocks = 0, detailed = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint32_t block[4] = {at(2 * x, 2 * y), at(2 * x + 1, 2 * y), at(2 * x, 2 * y + 1), at(2 * x + 1, 2 * y + 1)};
+            uint32_t mean = 0;
+            int spread = 0;
+            for (int shift : {0, 8, 16}) {
+                int sum = 0, lo = 255, hi = 0;
+                for (uint32_t p : block) {
+                    const int c = int((p >> shift) & 0xFF);
+                    sum += c, lo = std::min(lo, c), hi = std::max(hi, c);
+                }
+                mean |= uint32_t((sum + 2) / 4) << shift;
+                spread = std::max(spread, hi - lo);
+            }
+            far += ColorDistance(mean, single.Pixels[size_t(y) * size_t(W) + size_t(x)]) > 48;
+            auto single1 = [&](int i, int j) { return single.Pixels[size_t(j) * size_t(W) + size_t(i)]; };
+            if (x >= 560 && x < 1000 && y >= 60 && y < 300 &&
+                std::max(ColorDistance(single1(x, y), single1(x + 1, y)), ColorDistance(single1(x, y), single1(x, y + 1))) > 48) {
+                ++blocks;
+                detailed += spread > 12;
+            }
+        }
+    EXPECT_LE(far * 100, W * H * 3) << far << " pixels of the shrunk title are far from the 1x title";
+    EXPECT_GE(detailed * 100, blocks * 20) << "only " << detailed << " of " << blocks << " blocks of the logo have detail";
+}
+
+TEST_F(ScreensAtTwiceTheDetailTest, OptionsListOverTheTitle) {
+    ShowOptions();
+    ExpectGolden("options");
+}
+
+TEST_F(ScreensAtTwiceTheDetailTest, TheLastMoveAndAKingInCheckMarkedOnTheClassicBoard) {
+    ShowCheckMarks(2, ClassicStyle::Wood);
+    ExpectGolden("marks_classic");
+}
+
+TEST_F(ScreensAtTwiceTheDetailTest, EndOfGameWindowOverAFinishedGame) {
+    ShowGameOver();
     ExpectGolden("game_over");
 }
 

@@ -202,13 +202,14 @@ bool WriteContent(const std::string& dir, std::string& error, int scale) {
     manifest << "# The game's archive, zelkor.dat" << (scale == 1 ? "" : ", of scale " + std::to_string(scale))
              << ": made by tools/make-content.sh.\n";
     std::ofstream def(dir + "/zelkor.def");
+    const std::string scaleAttribute = scale == 1 ? "" : " scale=\"" + std::to_string(scale) + "\"";
     def << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- The game's resources: every image and font of zelkor.dat. -->\n"
         << "<resources>\n  <group name=\"Content\">\n";
     for (const ContentPicture& p : pictures) {
         manifest << p.name << " image yes art/" << p.name << ".png " << p.options << "\n";
         const bool opaque = p.options.find("X8R8G8B8") != std::string::npos;
         def << "    <image name=\"" << p.name << "\" source=\"zelkor.dat\" key=\"" << p.name << "\" quality=\"high\" alphalevel=\""
-            << (opaque ? "none" : "full") << "\"/>\n";
+            << (opaque ? "none" : "full") << "\"" << scaleAttribute << "/>\n";
     }
     for (const char* piece : {"zelkor_piece_2", "zelkor_piece_1", "piece_1", "piece_2"}) {
         const std::string pattern = std::string(piece) == "zelkor_piece_2" ? size(128, 216)
@@ -216,11 +217,12 @@ bool WriteContent(const std::string& dir, std::string& error, int scale) {
                                                                              : size(90, 90);
         manifest << piece << " image yes art/" << piece << ".png pattern=" << pattern << "\n";
         def << "    <image name=\"" << piece << "\" source=\"zelkor.dat\" key=\"" << piece
-            << "\" quality=\"high\" alphalevel=\"full\"/>\n";
+            << "\" quality=\"high\" alphalevel=\"full\"" << scaleAttribute << "/>\n";
     }
     for (const Entry& f : fontEntries) {
         manifest << f.key << " font yes " << f.file << " " << f.options << "\n";
-        def << "    <font name=\"" << f.key << "\" source=\"zelkor.dat\" key=\"" << f.key << "\" alphalevel=\"full\"/>\n";
+        def << "    <font name=\"" << f.key << "\" source=\"zelkor.dat\" key=\"" << f.key << "\" alphalevel=\"full\""
+            << scaleAttribute << "/>\n";
     }
     def << "  </group>\n</resources>\n";
     if (!manifest || !def) {
