@@ -7,7 +7,8 @@
 
 namespace zelkor {
 
-// Writes "demo.dat" and "demo.def" (group "Content") into `folder`.
-bool WriteSampleContent(const std::string& folder, const std::string& password, std::string& error);
+// Writes "demo.dat" and "demo.def" (group "Content") into `folder`; at a
+// `detail` of 2, every picture and font with twice the pixels each way.
+bool WriteSampleContent(const std::string& folder, const std::string& password, std::string& error, int detail = 1);
 
 } // namespace zelkor

@@ -3,13 +3,16 @@
 // feature. It is also the drawing benchmark.
 //
 //   zelkor-gfxdemo [--offscreen] [--archive FILE --desc FILE] [--password P]
-//                  [--screenshot FILE.png] [--bench [FRAMES]]
+//                  [--screenshot FILE.png] [--bench [FRAMES]] [--detail 2]
 //
 // Without --archive it makes a small sample archive of its own. In a window
 // it draws until the window is closed; --screenshot writes one frame and
 // exits; --bench draws a scene like the game screen (a full-screen
 // background, 32 scaled pieces, 20 lines of text, 200 points) and prints
-// the CPU time and the draw calls per frame.
+// the CPU time and the draw calls per frame. --detail 2 draws as on a
+// display twice the picture's size: a back buffer of 2048 x 1536 (the
+// game's way on large displays) and, without --archive, sample content of
+// twice the detail.
 
 #include <time.h>
 
@@ -148,7 +151,7 @@ struct Demo {
 int Usage() {
     std::fprintf(stderr,
                  "usage: zelkor-gfxdemo [--offscreen] [--archive FILE --desc FILE] [--password P]\n"
-                 "                      [--screenshot FILE.png] [--bench [FRAMES]]\n");
+                 "                      [--screenshot FILE.png] [--bench [FRAMES]] [--detail 2]\n");
     return 2;
 }
 
@@ -157,7 +160,7 @@ int Usage() {
 int main(int argc, char** argv) {
     bool offscreen = false;
     std::string archiveFile, descFile, screenshot, password = "qzmb";
-    int benchFrames = 0;
+    int benchFrames = 0, detail = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -171,6 +174,9 @@ int main(int argc, char** argv) {
             password = next();
         } else if (a == "--screenshot") {
             screenshot = next();
+        } else if (a == "--detail") {
+            detail = std::atoi(next().c_str());
+            if (detail != 1 && detail != 2) return Usage();
         } else if (a == "--bench") {
             benchFrames = 300;
             if (i + 1 < argc && argv[i + 1][0] != '-') benchFrames = std::max(1, std::atoi(argv[++i]));
@@ -184,7 +190,7 @@ int main(int argc, char** argv) {
     if (archiveFile.empty()) {
         scratch = std::filesystem::temp_directory_path() / ("zelkor-gfxdemo-" + std::to_string(getpid()));
         std::filesystem::create_directories(scratch);
-        if (!WriteSampleContent(scratch.string(), password, error)) {
+        if (!WriteSampleContent(scratch.string(), password, error, detail)) {
             std::fprintf(stderr, "zelkor-gfxdemo: %s\n", error.c_str());
             return 1;
         }
@@ -197,6 +203,10 @@ int main(int argc, char** argv) {
     demo.device.SetWidth(1024);
     demo.device.SetHeight(768);
     demo.device.SetHidden(offscreen || !screenshot.empty() || benchFrames > 0);
+    if (detail > 1) {
+        demo.device.SetSharp(true);
+        demo.device.SetShownSize(1024 * detail, 768 * detail);
+    }
     demo.device.SetVSync(!demo.device.Hidden());
     demo.device.SetTitle("Zelkor Chess - drawing demo");
     demo.canvas.SetPublisher(&demo.device);
@@ -277,8 +287,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         TPixelSheet sheet;
-        sheet.Width = 1024;
-        sheet.Height = 768;
+        sheet.Width = demo.device.Device().BackBufferWidth();
+        sheet.Height = demo.device.Device().BackBufferHeight();
         sheet.Pixels = std::move(pixels);
         for (uint32_t& p : sheet.Pixels) p |= 0xFF000000u;  // the picture, not the back buffer's alpha
         if (!WritePng(screenshot, sheet, error)) {
