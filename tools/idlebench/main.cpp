@@ -8,7 +8,11 @@
 // wall time from the player's move landing to the computer's piece
 // lifting, against the engine thread's CPU time in that stretch.
 //
-//   zelkor-idlebench [--game PATH] [--display] [--seconds N] [--moves N]
+// With --large its display is 2560 x 1600: the game's window opens at
+// twice the picture's size and draws at that resolution from the
+// double-detail content.
+//
+//   zelkor-idlebench [--game PATH] [--display] [--large] [--seconds N] [--moves N]
 
 #include <signal.h>
 #include <unistd.h>
@@ -45,7 +49,12 @@ struct TOptions {
     bool OwnDisplay = true;
     int Seconds = 5;
     int Moves = 6;
+    int Scale = 1;  // the game's window: times the picture's size
 };
+
+// A point or length of the picture (1024 x 768) in the game's window.
+int gScale = 1;
+int S(int v) { return v * gScale; }
 
 struct TRect {
     int X, Y, W, H;
@@ -73,7 +82,7 @@ double Share(uint64_t ns, double seconds) { return seconds > 0 ? 100.0 * double(
 // A display of the benchmark's own: Xvfb on the first free number from 90.
 class TOwnDisplay {
 public:
-    bool Start(std::string& error) {
+    bool Start(const std::string& size, std::string& error) {
         for (int n = 90; n < 140; ++n) {
             if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
                 continue;
@@ -81,7 +90,7 @@ public:
             const char* xvfb = fs::exists("/usr/bin/Xvfb") ? "/usr/bin/Xvfb" : "/usr/local/bin/Xvfb";
             server_ = std::make_unique<TGameProcess>(xvfb, "/", std::vector<std::pair<std::string, std::string>>{},
                                                      std::vector<std::string>{},
-                                                     std::vector<std::string>{Name, "-screen", "0", "1280x1024x24",
+                                                     std::vector<std::string>{Name, "-screen", "0", size,
                                                                               "-noreset", "-nolisten", "tcp"});
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
             if (TXDriver::WaitUntil([&] { return fs::exists(socket) || !server_->Running(); }, 20s) && server_->Running())
@@ -167,7 +176,7 @@ public:
             const auto status = Grab(scene, kStatus);
             Click(scene, c.From);
             Click(scene, c.To);
-            driver_.MoveTo(scene, kRestX, kRestY);
+            driver_.MoveTo(scene, S(kRestX), S(kRestY));
             // The move is taken once the status line leaves "Your move?".
             Clock::time_point t0;
             if (!TXDriver::WaitUntil([&] { return Grab(scene, kStatus) != status; }, 4s)) continue;
@@ -226,11 +235,11 @@ private:
         return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
     }
     std::vector<uint32_t> Grab(const TXDriver::TWindowInfo& w, const TRect& r) {
-        return driver_.CaptureRegion(w, r.X, r.Y, r.W, r.H);
+        return driver_.CaptureRegion(w, S(r.X), S(r.Y), S(r.W), S(r.H));
     }
     void Click(const TXDriver::TWindowInfo& scene, const char* square) {
         const auto c = game::SquareCenter(SquareFromName(square), game::TScreenPoint{0, 0});
-        driver_.Click(scene, c.X, c.Y);
+        driver_.Click(scene, S(c.X), S(c.Y));
         std::this_thread::sleep_for(150ms);
     }
     // Just above each square's middle: the body of a piece standing there.
@@ -273,15 +282,18 @@ int main(int argc, char** argv) {
             o.Game = argv[++i];
         else if (a == "--display")
             o.OwnDisplay = false;
+        else if (a == "--large")
+            o.Scale = 2;
         else if (a == "--seconds" && i + 1 < argc)
             o.Seconds = std::max(1, std::atoi(argv[++i]));
         else if (a == "--moves" && i + 1 < argc)
             o.Moves = std::max(1, std::atoi(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: zelkor-idlebench [--game PATH] [--display] [--seconds N] [--moves N]\n");
+            std::fprintf(stderr, "usage: zelkor-idlebench [--game PATH] [--display] [--large] [--seconds N] [--moves N]\n");
             return 2;
         }
     }
+    gScale = o.Scale;
     o.Game = fs::absolute(o.Game).string();
     if (!fs::exists(o.Game)) return Fail("no game program at " + o.Game);
 
@@ -289,7 +301,7 @@ int main(int argc, char** argv) {
     std::string display;
     if (o.OwnDisplay) {
         std::string error;
-        if (!own.Start(error)) return Fail(error);
+        if (!own.Start(o.Scale > 1 ? "2560x1600x24" : "1280x1024x24", error)) return Fail(error);
         display = own.Name;
     } else {
         const char* d = std::getenv("DISPLAY");
@@ -308,6 +320,12 @@ int main(int argc, char** argv) {
         if (name == "zelkor.dat" || name == "zelkor.def" || entry.path().extension() == ".mp3")
             fs::copy_file(entry.path(), folder / name, fs::copy_options::overwrite_existing);
     }
+    // The double-detail content, which a large window is drawn from.
+    if (o.Scale > 1) {
+        fs::create_directories(folder / "2x");
+        for (const char* name : {"zelkor.dat", "zelkor.def"})
+            fs::copy_file(fs::path(o.Game).parent_path() / "2x" / name, folder / "2x" / name, fs::copy_options::overwrite_existing);
+    }
     struct TCleanup {
         fs::path Folder;
         ~TCleanup() {
@@ -318,7 +336,7 @@ int main(int argc, char** argv) {
 
     std::printf("zelkor-idlebench: %s on display %s%s, %u cores, %d s per state\n\n", o.Game.c_str(), display.c_str(),
                 o.OwnDisplay ? " (Xvfb of its own)" : "", std::thread::hardware_concurrency(), o.Seconds);
-    driver.MoveTo({}, 1270, 1010);
+    driver.MoveTo({}, S(1280) - 10, S(1024) - 14);
     // No sound card on a virtual display: the dummy device still takes the sound at its pace.
     TGameProcess game(o.Game, folder.string(), {{"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", display}});
     if (!game.Started()) return Fail("the game did not start");
@@ -335,27 +353,27 @@ int main(int argc, char** argv) {
     // Windowed: full screen unticked, then the start button.
     driver.Click(launcher, 245 + 8, 312 + 8);
     driver.Click(launcher, 205 + 108, 213 + 12);
-    auto scene = driver.WaitForWindow("Zelkor Chess", 1024, 768, 30s);
+    auto scene = driver.WaitForWindow("Zelkor Chess", S(1024), S(768), 30s);
     if (scene.Id == 0) return Fail("no game window: " + game.ErrorOutput());
     // The title's ground is up once the logo's corner is no longer black.
-    if (!TXDriver::WaitUntil([&] { return (driver.Pixel(scene, 700, 60) & 0xFFFFFF) != 0; }, 60s))
+    if (!TXDriver::WaitUntil([&] { return (driver.Pixel(scene, S(700), S(60)) & 0xFFFFFF) != 0; }, 60s))
         return Fail("the title screen never showed");
-    driver.MoveTo(scene, 900, 700);
+    driver.MoveTo(scene, S(900), S(700));
     std::this_thread::sleep_for(2s);
     bench.MeasureState("title screen");
 
     // Hard: the options list's difficulty item, from Easy, twice; then a game.
-    driver.Click(scene, kItemX, ItemY(3));
+    driver.Click(scene, S(kItemX), S(ItemY(3)));
     std::this_thread::sleep_for(1s);
-    driver.Click(scene, kItemX, ItemY(2));
+    driver.Click(scene, S(kItemX), S(ItemY(2)));
     std::this_thread::sleep_for(300ms);
-    driver.Click(scene, kItemX, ItemY(2));
+    driver.Click(scene, S(kItemX), S(ItemY(2)));
     std::this_thread::sleep_for(300ms);
-    driver.Click(scene, kItemX, ItemY(9));
+    driver.Click(scene, S(kItemX), S(ItemY(9)));
     std::this_thread::sleep_for(1s);
-    driver.Click(scene, kItemX, ItemY(1));
+    driver.Click(scene, S(kItemX), S(ItemY(1)));
     std::this_thread::sleep_for(3s);
-    driver.MoveTo(scene, kRestX, kRestY);
+    driver.MoveTo(scene, S(kRestX), S(kRestY));
     std::this_thread::sleep_for(2s);
     bench.MeasureState("game, player to move");
 
