@@ -45,6 +45,10 @@ bool TMainForm::Open() {
     device_.SetWindowed(true);
     device_.SetVSync(true);
     device_.SetTitle("Zelkor Chess");
+    // Where the game's window will open at twice the size, so does this
+    // one, drawn at that resolution from its double-detail splash and font.
+    device_.SetSharp(true);
+    device_.SetOpenLarge(2048, 1536);
     canvas_.SetPublisher(&device_);
     images_.SetPublisher(&device_);
     fonts_.SetPublisher(&device_);
@@ -54,13 +58,17 @@ bool TMainForm::Open() {
         error_ = device_.LastError();
         return false;
     }
-    // The splash picture and the font travel inside the program.
+    // The splash picture and the font travel inside the program, each at
+    // both details.
+    const int detail = device_.Device().DetailScale() > 1 ? 2 : 1;
     const std::span<const TEmbeddedFile> splash = SplashPicture();
+    const size_t which = detail > 1 && splash.size() > 1 ? 1 : 0;
     TRgbPicture picture;
     std::string error;
-    if (!splash.empty() && DecodeJpeg(splash[0].Bytes.data(), splash[0].Bytes.size(), picture, error)) {
+    if (which < splash.size() && DecodeJpeg(splash[which].Bytes.data(), splash[which].Bytes.size(), picture, error)) {
         TMemoryStream record(PictureRecord(picture, TColorFormat::X8R8G8B8));
         splash_ = images_.Add();
+        splash_->SetDetailScale(which == 1 ? 2 : 1);
         if (!splash_->LoadFromStream(record)) splash_ = nullptr;
     }
     TRgbPicture white{4, 4, std::vector<uint32_t>(16, 0xFFFFFFFFu)};
@@ -68,9 +76,12 @@ bool TMainForm::Open() {
     white_ = images_.Add();
     if (!white_->LoadFromStream(whiteRecord)) white_ = nullptr;
     const std::span<const TEmbeddedFile> font = LauncherFont();
-    if (!font.empty()) {
-        TMemoryStream record(std::vector<uint8_t>(font[0].Bytes.begin(), font[0].Bytes.end()));
-        fonts_.Add()->LoadFromStream(record);
+    const size_t fontWhich = detail > 1 && font.size() > 1 ? 1 : 0;
+    if (fontWhich < font.size()) {
+        TMemoryStream record(std::vector<uint8_t>(font[fontWhich].Bytes.begin(), font[fontWhich].Bytes.end()));
+        TGfxFont* f = fonts_.Add();
+        f->SetDetailScale(fontWhich == 1 ? 2 : 1);
+        f->LoadFromStream(record);
     }
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -106,7 +117,10 @@ bool TMainForm::ShowModal() {
     return true;
 }
 
-void TMainForm::UpdateCursor(int x, int y) {
+void TMainForm::UpdateCursor(int wx, int wy) {
+    // Window pixels to the launcher's own (its window may be twice its size).
+    int x = wx, y = wy;
+    if (device_.Exists()) device_.Device().WindowToBackBuffer(wx, wy, x, y);
     const bool button = Button1.Contains(x, y), box = CheckBox1.Contains(x, y);
     if (button != hoverButton_ || box != hoverBox_) dirty_ = true;
     hoverButton_ = button;

@@ -45,7 +45,8 @@ public:
     bool Closed() const { return closed_; }
     TGfxDevice& Device() { return device_; }
 
-    // The controls, in window pixels.
+    // The controls, in the launcher's own pixels (its window may show them
+    // at twice the size).
     struct TRect {
         int X, Y, W, H;
         bool Contains(int x, int y) const { return x >= X && x < X + W && y >= Y && y < Y + H; }
@@ -60,7 +61,8 @@ private:
     void Gradient(const TRect& r, uint32_t top, uint32_t bottom);
     void Frame(const TRect& r, uint32_t light, uint32_t dark);
     void Label(const std::string& text, int x, int y, uint32_t color);
-    void UpdateCursor(int x, int y);
+    // The pointer at (wx, wy) in window pixels.
+    void UpdateCursor(int wx, int wy);
 
     TSdlEventSource* events_;
     TGfxDevice device_;

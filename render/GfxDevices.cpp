@@ -50,6 +50,9 @@ TPresentParams TGfxDevice::Params() const {
     p.Resizable = resizable_;
     p.Sharp = sharp_;
     p.ShownWidth = shownW_;
+    p.OpenLarge = roomW_ > 0 && roomH_ > 0;
+    p.RoomWidth = roomW_;
+    p.RoomHeight = roomH_;
     p.ShownHeight = shownH_;
     p.Title = title_;
     return p;

@@ -93,6 +93,9 @@ public:
     // (TPresentParams::Sharp); set before Initialize.
     bool Sharp() const { return sharp_; }
     void SetSharp(bool value) { sharp_ = value; }
+    // A fixed window that opens at twice its size where the display has
+    // room for `roomWidth` x `roomHeight` (TPresentParams::OpenLarge).
+    void SetOpenLarge(int roomWidth, int roomHeight) { roomW_ = roomWidth, roomH_ = roomHeight; }
     // A hidden sharp device's picture as shown (TPresentParams::ShownWidth).
     void SetShownSize(int width, int height) { shownW_ = width, shownH_ = height; }
     std::string Title() const { return title_; }
@@ -131,6 +134,7 @@ private:
     bool resizable_ = false;
     bool sharp_ = false;
     int shownW_ = 0, shownH_ = 0;
+    int roomW_ = 0, roomH_ = 0;
     std::string title_ = "Zelkor Chess";
     TGraphicsDevice device_;
     bool lostNoticeSent_ = false;

@@ -11,10 +11,10 @@ namespace zelkor {
 // sound_1.wav .. sound_8.wav, in that order: RIFF WAVE images.
 std::span<const TEmbeddedFile> EffectWaves();
 
-// splash.jpg alone.
+// splash.jpg, then the same at twice the detail (2x/splash.jpg).
 std::span<const TEmbeddedFile> SplashPicture();
 
-// launcher.font alone: a font record.
+// launcher.font, then the same at twice the detail: font records.
 std::span<const TEmbeddedFile> LauncherFont();
 
 } // namespace zelkor

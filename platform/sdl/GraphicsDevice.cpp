@@ -239,7 +239,7 @@ bool TGraphicsDevice::Create(const TPresentParams& params, std::string& error) {
     }
     robust_ = epoxy_has_gl_extension("GL_KHR_robustness") || epoxy_gl_version() >= 45;
     SDL_GL_SetSwapInterval(params_.VSync ? 1 : 0);
-    if ((!params_.Windowed || params_.Resizable) && !ApplyWindowMode(error)) {
+    if ((!params_.Windowed || params_.Resizable || params_.OpenLarge) && !ApplyWindowMode(error)) {
         Release();
         return false;
     }
@@ -389,7 +389,7 @@ bool TGraphicsDevice::ApplyWindowMode(std::string& error) {
         SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowBordered(window_, SDL_TRUE);
         SDL_SetWindowResizable(window_, params_.Resizable ? SDL_TRUE : SDL_FALSE);
-        const int scale = params_.Resizable ? WindowScale() : 1;
+        const int scale = params_.Resizable || params_.OpenLarge ? WindowScale() : 1;
         if (params_.Resizable) SDL_SetWindowMinimumSize(window_, std::max(1, params_.Width / 4), std::max(1, params_.Height / 4));
         SDL_SetWindowSize(window_, params_.Width * scale, params_.Height * scale);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -677,7 +677,8 @@ int TGraphicsDevice::WindowScale() const {
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
     SDL_Rect bounds{}, usable{};
     if (SDL_GetDisplayBounds(display, &bounds) != 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
-    const int w = 2 * params_.Width, h = 2 * params_.Height;
+    const bool room = params_.OpenLarge && params_.RoomWidth > 0 && params_.RoomHeight > 0;
+    const int w = room ? params_.RoomWidth : 2 * params_.Width, h = room ? params_.RoomHeight : 2 * params_.Height;
     return bounds.w >= w && bounds.h >= h && usable.w >= w && usable.h >= h ? 2 : 1;
 }
 

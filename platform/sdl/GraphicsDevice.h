@@ -43,6 +43,11 @@ struct TPresentParams {
     // size and is scaled into the window with its aspect kept. It opens at
     // twice the back buffer's size on a display that has room for that.
     bool Resizable = false;
+    // A window of fixed size that opens at twice the back buffer's size too,
+    // where the display has room for a window of RoomWidth x RoomHeight
+    // (the launcher, when the game's window will open large).
+    bool OpenLarge = false;
+    int RoomWidth = 0, RoomHeight = 0;
     // Drawn at the window's own resolution: where the window shows the
     // picture at kDetailThreshold times its size or more, the back buffer
     // takes the size the picture has in the window, while drawing still
@@ -225,7 +230,7 @@ private:
     bool CreateBackBuffer(std::string& error);
     void DestroyBackBuffer();
     bool ApplyWindowMode(std::string& error);
-    // How many times the back buffer's size a resizable window opens at.
+    // How many times the back buffer's size a resizable (or OpenLarge) window opens at.
     int WindowScale() const;
     void ComputeLetterbox();
     void ApplyFilter(bool linear);

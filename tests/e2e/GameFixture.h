@@ -97,12 +97,25 @@ protected:
         return game;
     }
 
+    // The launcher, at its size or (on a display with room for the game's
+    // double-size window) at twice it.
     TXDriver::TWindowInfo WaitForLauncher() {
-        auto launcher = driver.WaitForWindow("Zelkor Chess", kLauncherW, kLauncherH, 20s);
+        TXDriver::TWindowInfo launcher{};
+        TXDriver::WaitUntil(
+            [&] {
+                for (int k : {1, 2}) {
+                    const auto found = driver.FindWindows("Zelkor Chess", k * kLauncherW, k * kLauncherH);
+                    if (!found.empty()) launcher = found.front();
+                }
+                return launcher.Id != 0;
+            },
+            20s);
         EXPECT_NE(launcher.Id, 0u) << "the launcher never showed";
+        if (launcher.Id == 0) return launcher;
+        const int k = launcher.Width / kLauncherW;
         // Ready for input once its first picture is up: the panel's silver.
         const bool painted = TXDriver::WaitUntil(
-            [&] { return ColorDistance(driver.Pixel(launcher, 190, 105), 0xD0D0D4) < 24; }, 20s);
+            [&] { return ColorDistance(driver.Pixel(launcher, k * 190, k * 105), 0xD0D0D4) < 24; }, 20s);
         EXPECT_TRUE(painted) << "the launcher never painted: " << Keep(launcher, "launcher");
         return launcher;
     }
@@ -190,8 +203,9 @@ protected:
 
     // Leaves the launcher for a window (full screen unticked) with its start button.
     void StartButtonWindowed(const TXDriver::TWindowInfo& launcher) {
-        driver.Click(launcher, 245 + 8, 312 + 8);
-        driver.Click(launcher, kStartX, kStartY);
+        const int k = std::max(1, launcher.Width / kLauncherW);
+        driver.Click(launcher, k * (245 + 8), k * (312 + 8));
+        driver.Click(launcher, k * kStartX, k * kStartY);
     }
 
     // Waits for the game's error box, closes it with Enter once it is drawn,

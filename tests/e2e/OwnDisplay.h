@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,24 @@ public:
 private:
     pid_t pid_ = -1;
     std::string name_;
+};
+
+// The test's own display of 2560 x 1600, made the display of everything the
+// test starts (DISPLAY) before the fixture connects to it: a base to list
+// before the fixture's class.
+struct TLargeDisplay {
+    TLargeDisplay() : display("2560x1600x24", false) {
+        if (const char* old = std::getenv("DISPLAY")) previous = old;
+        if (!display.Name().empty()) setenv("DISPLAY", display.Name().c_str(), 1);
+    }
+    ~TLargeDisplay() {
+        if (previous.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", previous.c_str(), 1);
+    }
+    TOwnDisplay display;
+    std::string previous;
 };
 
 } // namespace zelkor::testing_support

@@ -121,24 +121,24 @@ TEST_F(ScaledWindowTest, AResizedWindowShowsThePictureLetterboxedAndClicksLandWh
     PlayThenQuit(*game, scene, x0, 0, scale);
 }
 
-// The test's own display of 2560 x 1600, made the display of everything the
-// test starts (DISPLAY) before the fixture connects to it.
-struct TLargeDisplay {
-    TLargeDisplay() : display("2560x1600x24", false) {
-        if (const char* old = std::getenv("DISPLAY")) previous = old;
-        if (!display.Name().empty()) setenv("DISPLAY", display.Name().c_str(), 1);
-    }
-    ~TLargeDisplay() {
-        if (previous.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", previous.c_str(), 1);
-    }
-    TOwnDisplay display;
-    std::string previous;
-};
-
 class DoubleSizeTest : private TLargeDisplay, public ScaledWindowTest {};
+
+// The launcher opens at twice its size too, its splash and letters drawn at
+// that resolution, and its clicks land where it shows its controls.
+TEST_F(DoubleSizeTest, TheLauncherOpensAtTwiceItsSizeDrawnAtThatResolution) {
+    CopyContent();
+    driver.MoveTo({}, 10, 10);
+    auto game = Start();
+    auto launcher = WaitForLauncher();
+    ASSERT_EQ(launcher.Width, 2 * kLauncherW);
+    ASSERT_EQ(launcher.Height, 2 * kLauncherH);
+    ExpectWindowPartLikeGolden(launcher, "launcher_2x", 0, 0, launcher.Width, launcher.Height);
+    StartButtonWindowed(launcher);  // full screen unticked, then the button, both at twice their places
+    auto scene = driver.WaitForWindow("Zelkor Chess", 2048, 1536, 20s);
+    ASSERT_NE(scene.Id, 0u) << "no game window: " << game->ErrorOutput();
+    driver.Close(scene);
+    EXPECT_EQ(game->Wait(20s), 0) << game->ErrorOutput();
+}
 
 // Without the double-detail content: the picture's pixels doubled.
 TEST_F(DoubleSizeTest, OnADisplayTwiceThePicturesSizeTheWindowOpensAtTwiceTheSize) {

@@ -183,10 +183,10 @@ bool WriteContent(const std::string& dir, std::string& error, int scale) {
 
     // The launcher's own font (the game's archive is not open yet when it
     // shows): a font record that the build compiles into the program.
-    if (scale == 1) {
+    {
         TFontSheet launcher;
         std::vector<uint8_t> record;
-        if (!BuildFontSheet(fonts.sans, 13, 32, 126, launcher, error) ||
+        if (!BuildFontSheet(fonts.sans, 13, 32, 126, launcher, error, scale) ||
             !BuildFontRecord(launcher.Header, launcher.Sheet, launcher.Layout, record, error))
             return false;
         std::ofstream out(dir + "/launcher.font", std::ios::binary | std::ios::trunc);

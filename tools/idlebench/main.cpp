@@ -342,17 +342,18 @@ int main(int argc, char** argv) {
     if (!game.Started()) return Fail("the game did not start");
     TBench bench(o, driver, game, own.Pid());
 
-    auto launcher = driver.WaitForWindow("Zelkor Chess", 630, 360, 30s);
+    // The launcher opens at twice its size where the game's window will.
+    auto launcher = driver.WaitForWindow("Zelkor Chess", S(630), S(360), 30s);
     if (launcher.Id == 0) return Fail("the launcher never showed: " + game.ErrorOutput());
-    if (!TXDriver::WaitUntil([&] { return ColorDistance(driver.Pixel(launcher, 190, 105), 0xD0D0D4) < 24; }, 30s))
+    if (!TXDriver::WaitUntil([&] { return ColorDistance(driver.Pixel(launcher, S(190), S(105)), 0xD0D0D4) < 24; }, 30s))
         return Fail("the launcher never painted");
     std::this_thread::sleep_for(2s);
     bench.PrintHeader();
     bench.MeasureState("launcher idle");
 
     // Windowed: full screen unticked, then the start button.
-    driver.Click(launcher, 245 + 8, 312 + 8);
-    driver.Click(launcher, 205 + 108, 213 + 12);
+    driver.Click(launcher, S(245 + 8), S(312 + 8));
+    driver.Click(launcher, S(205 + 108), S(213 + 12));
     auto scene = driver.WaitForWindow("Zelkor Chess", S(1024), S(768), 30s);
     if (scene.Id == 0) return Fail("no game window: " + game.ErrorOutput());
     // The title's ground is up once the logo's corner is no longer black.
