@@ -1,5 +1,6 @@
 #include "chess/view/ChessBoardPainter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -16,10 +17,10 @@ constexpr std::string_view kPieceLetters = "PNBRQKpnbrqk";
 } // namespace
 
 TChessBoardPainter::TChessBoardPainter(TChessBoard& board) : board_(board) {
-    for (const TEmbeddedFile& file : BoardPieceSet()) {
-        std::string error;
-        ParseBmp(file.Bytes.data(), file.Bytes.size(), builtInSet_, error);
-    }
+    const std::span<const TEmbeddedFile> sets = BoardPieceSet();
+    std::string error;
+    if (!sets.empty()) ParseBmp(sets[0].Bytes.data(), sets[0].Bytes.size(), builtInSet_, error);
+    if (sets.size() > 1) ParseBmp(sets[1].Bytes.data(), sets[1].Bytes.size(), builtInLarge_, error);
     imageIndex_.fill(-1);
     BuildPieceImages();
 }
@@ -123,18 +124,71 @@ TPoint TChessBoardPainter::SquareOrigin(Square sq) const {
 
 // ---- Pieces ----
 
+namespace {
+
+// A piece and its mask shrunk (or grown) to `size` by area averaging: a
+// pixel's share of the piece decides its mask (half or more: the piece),
+// its colour is the piece's colour under it.
+void ResamplePiece(const TBitmap& image, const TBitmap& mask, int size, TBitmap& outImage, TBitmap& outMask) {
+    const int from = image.Width();
+    outImage = TBitmap(size, size, 0xFFFFFFFFu);
+    outMask = TBitmap(size, size, 0xFFFFFFFFu);
+    const double step = double(from) / size;
+    // How much of source pixel `i` lies in [lo, hi).
+    auto overlap = [](int i, double lo, double hi) { return std::max(0.0, std::min(i + 1.0, hi) - std::max(double(i), lo)); };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double fx0 = x * step, fx1 = (x + 1) * step, fy0 = y * step, fy1 = (y + 1) * step;
+            double covered = 0, area = 0, r = 0, g = 0, b = 0;
+            for (int sy = int(fy0); sy < std::min(from, int(std::ceil(fy1))); ++sy)
+                for (int sx = int(fx0); sx < std::min(from, int(std::ceil(fx1))); ++sx) {
+                    const double w = overlap(sx, fx0, fx1) * overlap(sy, fy0, fy1);
+                    area += w;
+                    if ((mask.Pixel(sx, sy) & 0xFFFFFF) != 0) continue;  // white: not the piece
+                    const uint32_t p = image.Pixel(sx, sy);
+                    covered += w;
+                    r += w * ((p >> 16) & 0xFF), g += w * ((p >> 8) & 0xFF), b += w * (p & 0xFF);
+                }
+            if (area <= 0 || covered * 2 < area) continue;
+            auto channel = [&](double sum) { return uint32_t(std::lround(sum / covered)); };
+            outImage.SetPixel(x, y, 0xFF000000u | channel(r) << 16 | channel(g) << 8 | channel(b));
+            outMask.SetPixel(x, y, 0xFF000000u);
+        }
+}
+
+} // namespace
+
+void TChessBoardPainter::SetScalePieces(bool value) {
+    if (scalePieces_ == value) return;
+    scalePieces_ = value;
+    BuildPieceImages();
+}
+
 void TChessBoardPainter::BuildPieceImages() {
-    const TBitmap& set = IsPieceSetBitmap(&customPieceSet_) ? customPieceSet_ : builtInSet_;
+    const bool custom = IsPieceSetBitmap(&customPieceSet_);
+    const TBitmap& set = custom ? customPieceSet_ : builtInSet_;
     pieceImages_.clear();
     imageIndex_.fill(-1);
+    builtFor_ = sizeOfSquare_;
     if (set.Empty()) return;
     pieceSize_ = set.Height() / 4;
-    const int p = pieceSize_;
+    // Drawn at the cells' size: from the set of twice the detail, unless
+    // the cells are the set's own size.
+    const bool resample = scalePieces_ && !custom && sizeOfSquare_ != pieceSize_ && IsPieceSetBitmap(&builtInLarge_);
+    const TBitmap& from = resample ? builtInLarge_ : set;
+    const int p = from.Height() / 4;
     for (int pair = 0; pair < 2; ++pair)
         for (int col = 0; col < 6; ++col) {
-            pieceImages_.push_back({set.Crop(col * p, 2 * pair * p, p, p), set.Crop(col * p, (2 * pair + 1) * p, p, p)});
+            TPieceImage piece{from.Crop(col * p, 2 * pair * p, p, p), from.Crop(col * p, (2 * pair + 1) * p, p, p)};
+            if (resample) {
+                TPieceImage sized;
+                ResamplePiece(piece.Image, piece.Mask, sizeOfSquare_, sized.Image, sized.Mask);
+                piece = std::move(sized);
+            }
+            pieceImages_.push_back(std::move(piece));
             imageIndex_[size_t(pair * 6 + col)] = int(pieceImages_.size()) - 1;
         }
+    if (resample) pieceSize_ = sizeOfSquare_;
 }
 
 int TChessBoardPainter::PieceImageIndex(char letter) const {
@@ -159,6 +213,7 @@ void TChessBoardPainter::Paint() {
     // The board is always square; its cells follow the component's size.
     const int s = ((width_ + height_) / 2 - 2 * sizeOfBorder_) / 8;
     sizeOfSquare_ = s;
+    if (scalePieces_ && builtFor_ != s) BuildPieceImages();
     width_ = std::max(1, 8 * s + 2 * sizeOfBorder_);
     height_ = width_;
     if (surface_.Width() != width_ || surface_.Height() != height_) surface_ = TBitmap(width_, height_);

@@ -72,6 +72,11 @@ public:
     void SetCoordFont(const TFont& value);
     bool Resizable() const { return resizable_; }
     void SetResizable(bool value) { resizable_ = value; }
+    // Pieces drawn at the size of the cells, from the built-in set of twice
+    // the detail, shrunk to fit (off: every set at its own size, centred in
+    // the cells). A custom piece set is always drawn at its own size.
+    bool ScalePieces() const { return scalePieces_; }
+    void SetScalePieces(bool value);
     int ResizeMinSize() const { return resizeMinSize_; }
     void SetResizeMinSize(int value) { resizeMinSize_ = std::min(value, resizeMaxSize_); }
     int ResizeMaxSize() const { return resizeMaxSize_; }
@@ -167,7 +172,9 @@ private:
     bool boardLines_ = false;
     TPen lineStyle_;
     TColor squareColorLight_ = clSilver, squareColorDark_ = clGray, borderColor_ = clBlack;
-    TBitmap squareLight_, squareDark_, borderBitmap_, customPieceSet_, builtInSet_;
+    TBitmap squareLight_, squareDark_, borderBitmap_, customPieceSet_, builtInSet_, builtInLarge_;
+    bool scalePieces_ = false;
+    int builtFor_ = 0;  // the cells' size when the piece images were made
     TFont coordFont_;
     bool resizable_ = false;
     int resizeMinSize_ = 100, resizeMaxSize_ = 1000;

@@ -144,6 +144,51 @@ TEST_F(BoardPainterTest, PiecesAreDrawnThroughTheirMasksCentredInTheirCells) {
     EXPECT_EQ(view->PieceImageIndex(' '), -1);
 }
 
+// With ScalePieces the pieces fill cells of any size, from the built-in
+// set of twice the detail; at the set's own size they are that set's.
+TEST_F(BoardPainterTest, ScaledPiecesFollowTheCellsFromTheSetOfTwiceTheDetail) {
+    auto kingCover = [&] {
+        const TBitmap& mask = view->PieceMask(view->PieceImageIndex('K'));
+        int n = 0;
+        for (int y = 0; y < mask.Height(); ++y)
+            for (int x = 0; x < mask.Width(); ++x) n += (mask.Pixel(x, y) & 0xFF) < 128;
+        return n;
+    };
+    const int unscaled = kingCover();
+    const TBitmap builtIn = view->PieceImage(view->PieceImageIndex('K'));
+    view->SetScalePieces(true);
+    board.Paint();
+    ASSERT_EQ(view->SizeOfSquare(), 40);
+    EXPECT_EQ(view->PieceSize(), 40);
+    EXPECT_EQ(kingCover(), unscaled);
+    EXPECT_EQ(view->PieceImage(view->PieceImageIndex('K')).Pixels(), builtIn.Pixels()) << "the set's own size: its own pixels";
+
+    for (int cell : {80, 57}) {
+        SCOPED_TRACE(cell);
+        view->SetWidth(2 * view->SizeOfBorder() + 8 * cell);
+        view->SetHeight(2 * view->SizeOfBorder() + 8 * cell);
+        board.Paint();
+        ASSERT_EQ(view->SizeOfSquare(), cell);
+        EXPECT_EQ(view->PieceSize(), cell);
+        const double ratio = double(kingCover()) / unscaled, area = double(cell * cell) / (40 * 40);
+        EXPECT_NEAR(ratio, area, area * 0.1) << "the king covers as much of its cell as at 40";
+        // Drawn at the cell's corner, through its mask.
+        const TBitmap& image = view->PieceImage(view->PieceImageIndex('K'));
+        const TBitmap& mask = view->PieceMask(view->PieceImageIndex('K'));
+        const TPoint o = view->SquareOrigin(Square::E1);
+        for (int y = 0; y < cell; y += 3)
+            for (int x = 0; x < cell; x += 3) {
+                if ((mask.Pixel(x, y) & 0xFF) >= 128) continue;
+                ASSERT_EQ(At(o.X + x, o.Y + y), 0xFF000000u | image.Pixel(x, y)) << x << "," << y;
+            }
+    }
+    // A custom set keeps its own size.
+    const TBitmap custom(300, 200, 0xFF00FF00u);
+    view->SetCustomPieceSet(&custom);
+    board.Paint();
+    EXPECT_EQ(view->PieceSize(), 50);
+}
+
 TEST_F(BoardPainterTest, CustomPieceSetsMustBeThreeByTwo) {
     EXPECT_EQ(view->PieceSize(), 40);
     const TBitmap good(300, 200, 0xFF00FF00u), square(300, 300);

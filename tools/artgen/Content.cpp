@@ -85,8 +85,8 @@ TPixelSheet Icon(const TPixelSheet& large, int patternW, int patternH, int patte
 // below them, then Black's, shrunk from the flat pieces (90-pixel cells, a
 // row per side) by area averaging. A mask pixel is black where the piece
 // covers at least half of it; the piece's edge is eased toward a middle grey.
-TBitmap BoardPieceSet(const TPixelSheet& flat) {
-    constexpr int kCell = 40, kFrom = 90;
+TBitmap BoardPieceSet(const TPixelSheet& flat, int scale) {
+    const int kCell = 40 * scale, kFrom = 90 * scale;
     TBitmap set(6 * kCell, 4 * kCell, 0xFFFFFFFFu);
     const double step = double(kFrom) / kCell;
     for (int side = 0; side < 2; ++side)
@@ -158,9 +158,10 @@ bool WriteContent(const std::string& dir, std::string& error, int scale) {
         if (!WritePng(dir + "/art/" + p.name + ".png", p.sheet, error)) return false;
     const TPixelSheet splash = Splash(pieces, fonts);
     if (!WriteJpeg(dir + "/splash.jpg", splash, 92, error)) return false;
-    // The board component's own piece set, compiled into the program.
-    if (scale == 1) {
-        const std::vector<uint8_t> bmp = EncodeBmp(BoardPieceSet(pieces.flat));
+    // The board component's own piece set, compiled into the program (at
+    // scale 2 for pieces drawn larger than the set).
+    {
+        const std::vector<uint8_t> bmp = EncodeBmp(BoardPieceSet(pieces.flat, scale));
         std::ofstream out(dir + "/board_pieces.bmp", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
         if (!out) {

@@ -13,8 +13,7 @@ namespace zelkor::art {
 // At a `scale` of 2 the same pictures and fonts are made with twice the
 // pixels each way (the pieces read must be of that scale too), for the
 // game's double-detail set: the same keys, layout and text metrics in the
-// picture's units. The board component's piece set and the desktop icon
-// belong to the set of scale 1.
+// picture's units. The desktop icon belongs to the set of scale 1.
 bool WriteContent(const std::string& dataDir, std::string& error, int scale = 1);
 
 } // namespace zelkor::art

@@ -1,6 +1,8 @@
 // zelkor-board: the board component on its own, in a window. A person plays
 // against the computer, or two people play, moving pieces with the mouse
-// (drag and drop); the component's lower-right corner resizes it.
+// (drag and drop); the component's lower-right corner resizes it, its
+// pieces growing with the cells (drawn from the built-in set of twice the
+// detail).
 //   zelkor-board [--pieces FILE.bmp|FILE.png]
 // Keys: W / B the computer plays White / Black (on or off), 1..8 its depth,
 // T White on top, C coordinates, G grid lines, A animated moves, N a new
@@ -31,6 +33,7 @@ public:
         view_->SetLeft(kMargin);
         view_->SetTop(kMargin);
         view_->SetResizable(true);
+        view_->SetScalePieces(true);
         view_->SetDisplayCoords(CoordSet{Coord::West, Coord::South});
         view_->OnInvalidate = [this] { Present(); };
         board_.SetSearchDepth(3);
