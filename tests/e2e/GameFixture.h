@@ -98,24 +98,26 @@ protected:
     }
 
     // The launcher, at its size or (on a display with room for the game's
-    // double-size window) at twice it.
+    // double-size window) at twice it, ready for input once its first
+    // picture is up (the panel's silver). Its window may be mapped first
+    // at its own size and made larger after (so Wine does it).
     TXDriver::TWindowInfo WaitForLauncher() {
         TXDriver::TWindowInfo launcher{};
+        bool painted = false;
         TXDriver::WaitUntil(
             [&] {
-                for (int k : {1, 2}) {
+                for (int k : {2, 1}) {
                     const auto found = driver.FindWindows("Zelkor Chess", k * kLauncherW, k * kLauncherH);
-                    if (!found.empty()) launcher = found.front();
+                    if (found.empty()) continue;
+                    launcher = found.front();
+                    painted = ColorDistance(driver.Pixel(launcher, k * 190, k * 105), 0xD0D0D4) < 24;
+                    return painted;
                 }
-                return launcher.Id != 0;
+                return false;
             },
-            20s);
+            40s);
         EXPECT_NE(launcher.Id, 0u) << "the launcher never showed";
         if (launcher.Id == 0) return launcher;
-        const int k = launcher.Width / kLauncherW;
-        // Ready for input once its first picture is up: the panel's silver.
-        const bool painted = TXDriver::WaitUntil(
-            [&] { return ColorDistance(driver.Pixel(launcher, k * 190, k * 105), 0xD0D0D4) < 24; }, 20s);
         EXPECT_TRUE(painted) << "the launcher never painted: " << Keep(launcher, "launcher");
         return launcher;
     }

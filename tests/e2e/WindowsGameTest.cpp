@@ -1,10 +1,12 @@
 // The Windows build of the game, run under Wine on the test display and
 // played as the Linux build is: its launcher, its title screen compared
 // with the golden picture, a move on the painted board answered by the
-// engine, its close box; and content it cannot use.
+// engine, its close box; content it cannot use; and on a large display its
+// title drawn from the double-detail content.
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/OwnDisplay.h"
 #include "tests/e2e/PlayFixture.h"
 #include "tests/support/BuildPaths.h"
 
@@ -75,6 +77,28 @@ TEST_F(WindowsGameTest, StartsFromItsLauncherShowsTheTitleAndAnswersAMoveThenClo
     ASSERT_TRUE(WaitForChange(PiecePatch("e4", 1), e4, "the pawn arriving on e4", 0.15));
     AwaitReply("castle", before, {Square::E2, Square::E3, Square::E4, Square::E5});
 
+    driver.Close(scene);
+    EXPECT_EQ(game->Wait(20s), 0) << game->ErrorOutput();
+}
+
+// On a display with room for it the window opens at twice the picture's
+// size and is drawn at that resolution from the double-detail content: its
+// title as the Linux build's golden picture at twice the detail has it,
+// within the same tolerance.
+class WindowsGameOnALargeDisplayTest : private TLargeDisplay, public WindowsGameTest {};
+
+TEST_F(WindowsGameOnALargeDisplayTest, ShowsTheTitleAtTwiceTheDetail) {
+    CopyContent(true);
+    auto game = StartProgram();
+    scene = StartWindowed(*game, 2048, 1536, "title_2x");
+    ASSERT_NE(scene.Id, 0u) << game->ErrorOutput();
+    for (const TRegion& r : kTitleRegions) {
+        SCOPED_TRACE(r.what);
+        double off = 1.0;
+        TXDriver::WaitUntil(
+            [&] { return (off = ShareOff(scene, "title_2x", 2 * r.X, 2 * r.Y, 2 * r.W, 2 * r.H, 8)) <= 0.001; }, 20s);
+        EXPECT_LE(off, 0.001) << "share of pixels off; the window: " << Keep(scene, "title_2x");
+    }
     driver.Close(scene);
     EXPECT_EQ(game->Wait(20s), 0) << game->ErrorOutput();
 }
