@@ -197,17 +197,25 @@ void TSceneForm::FitContentToDisplay() {
     if (wanted == contentDetail_) return;
     std::error_code ec;
     if (wanted > 1 && !std::filesystem::exists("2x/zelkor.def", ec)) {
-        detailUnavailable_ = true;  // an installation of the 1x set alone
+        // An installation of the 1x set alone (gone since the start).
+        detailUnavailable_ = true;
+        Device.SetSharp(false);
+        Device.Device().SetSharp(false);
         return;
     }
-    if (LoadContent(wanted)) {
+    // The double-detail set is taken only whole: a picture it lacks (a
+    // damaged record, textures beyond what the driver can make) would be
+    // missing from the screens.
+    if (LoadContent(wanted) && (wanted == 1 || Loader.Problems().empty())) {
         contentDetail_ = wanted;
         return;
     }
-    // The double-detail set is missing or damaged: the picture keeps the
-    // 1x set, drawn at the display's resolution all the same.
+    // The double-detail set is damaged: the picture keeps the 1x set,
+    // scaled as it is without the double-detail set.
     detailUnavailable_ = true;
     contentDetail_ = 1;
+    Device.SetSharp(false);
+    Device.Device().SetSharp(false);
     if (!LoadContent(1)) TApplication::Instance().Terminate();
 }
 

@@ -106,7 +106,8 @@ private:
     // Loads the content set of the detail the back buffer wants, when that
     // is another than the one in use (the window crossed the threshold);
     // the game's state is not touched. Without the double-detail set, or
-    // when it cannot be read, the 1x set stays.
+    // when it cannot be read whole, the 1x set stays and the picture is
+    // scaled as without the double-detail set.
     void FitContentToDisplay();
     bool LoadContent(int detail);
     int contentDetail_ = 1;

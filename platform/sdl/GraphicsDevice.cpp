@@ -327,7 +327,10 @@ int TGraphicsDevice::WatchWindow(void* device, SDL_Event* event) {
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESIZED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: self->windowCurrent_ = false; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        self->windowCurrent_ = false;
+        self->refit_ = true;
+        break;
     default: break;
     }
     return 1;
@@ -707,9 +710,11 @@ TPresentResult TGraphicsDevice::Present() {
         windowCurrent_ = false;
         return TPresentResult::DeviceLost;
     }
-    if (!params_.Hidden && !windowCurrent_ && executed_ == 0) {
+    if (!params_.Hidden && refit_ && executed_ == 0) {
         // The window changed: the frame is drawn at the resolution it
-        // wants now (nothing of the frame has been drawn yet).
+        // wants now (nothing of the frame has been drawn yet; else the
+        // next frame is).
+        refit_ = false;
         std::string error;
         if (!FitBackBuffer(error)) return TPresentResult::DriverError;
     }

@@ -177,6 +177,12 @@ public:
     // more, else 1. It changes when a frame is shown after the window's
     // size changed.
     int DetailScale() const { return bufferW_ >= params_.Width * kDetailThreshold ? 2 : 1; }
+    // Drawing at the display's resolution on or off (TPresentParams::Sharp)
+    // from the next frame shown.
+    void SetSharp(bool sharp) {
+        params_.Sharp = sharp;
+        refit_ = true;
+    }
 
     // ---- Window ----
     // Whether frames can be seen: false while the window is minimised or
@@ -259,6 +265,7 @@ private:
     enum class TFrameStart : uint8_t { Open, Clear, Draw } pendingStart_ = TFrameStart::Open;
     std::vector<uint8_t> held_;  // the frame whose picture the back buffer holds (empty: unknown)
     bool windowCurrent_ = false;  // the window shows the back buffer as it is
+    bool refit_ = false;  // the back buffer's size is to be fitted to the window again
     uint64_t framesRepeated_ = 0, framesShown_ = 0;
     bool lost_ = false;
     bool robust_ = false;

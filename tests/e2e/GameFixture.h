@@ -72,8 +72,8 @@ protected:
     // Damages the archive in the test's folder: past the 12-byte header,
     // every 97th byte flipped, so that each record's stored bytes are
     // touched while the table at the end is left intact.
-    void DamageEveryRecord() {
-        std::fstream dat(folder / "zelkor.dat", std::ios::in | std::ios::out | std::ios::binary);
+    void DamageEveryRecord(const std::string& archive = "zelkor.dat") {
+        std::fstream dat(folder / archive, std::ios::in | std::ios::out | std::ios::binary);
         dat.seekg(0, std::ios::end);
         const auto size = static_cast<long long>(dat.tellg());
         for (long long at = 12; at < size * 9 / 10; at += 97) {

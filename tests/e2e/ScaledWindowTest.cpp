@@ -140,6 +140,21 @@ TEST_F(DoubleSizeTest, TheLauncherOpensAtTwiceItsSizeDrawnAtThatResolution) {
     EXPECT_EQ(game->Wait(20s), 0) << game->ErrorOutput();
 }
 
+// A damaged double-detail set is not used: the large window shows the 1x
+// content, and the game names what it could not read.
+TEST_F(DoubleSizeTest, ADamagedDoubleDetailSetLeavesThe1xContentAndIsNamed) {
+    CopyContent(true);
+    DamageEveryRecord("2x/zelkor.dat");
+    auto game = Start();
+    auto scene = StartWindowed(*game, 2048, 1536);
+    ASSERT_NE(scene.Id, 0u);
+    ClickScene(scene, kItemX, ItemY(1), 0, 0, 2.0);
+    ExpectScreenShown(scene, "castle", kCastlePoints, 0, 0, 2.0);
+    driver.Close(scene);
+    EXPECT_EQ(game->Wait(20s), 0) << game->ErrorOutput();
+    EXPECT_NE(game->ErrorOutput().find("ground"), std::string::npos) << game->ErrorOutput();
+}
+
 // Without the double-detail content: the picture's pixels doubled.
 TEST_F(DoubleSizeTest, OnADisplayTwiceThePicturesSizeTheWindowOpensAtTwiceTheSize) {
     CopyContent();
