@@ -229,7 +229,9 @@ protected:
         auto launcher = WaitForLauncher();
         if (launcher.Id == 0) return {};
         StartButtonWindowed(launcher);
-        auto scene = driver.WaitForWindow("Zelkor Chess", width, height, 20s);
+        // A slow machine, Wine, and a large window (opened at its first
+        // size and made larger once the game's loop runs) take their time.
+        auto scene = driver.WaitForWindow("Zelkor Chess", width, height, 60s);
         EXPECT_NE(scene.Id, 0u) << "no " << width << " x " << height << " game window; errors: " << game.ErrorOutput();
         if (scene.Id == 0) return {};
         ExpectTitleShown(scene, 0, 0, width / 1024.0, title);
