@@ -197,10 +197,7 @@ void TSceneForm::FitContentToDisplay() {
     if (wanted == contentDetail_) return;
     std::error_code ec;
     if (wanted > 1 && !std::filesystem::exists("2x/zelkor.def", ec)) {
-        // An installation of the 1x set alone (gone since the start).
-        detailUnavailable_ = true;
-        Device.SetSharp(false);
-        Device.Device().SetSharp(false);
+        DropDoubleDetail();  // an installation of the 1x set alone (gone since the start)
         return;
     }
     // The double-detail set is taken only whole: a picture it lacks (a
@@ -210,13 +207,17 @@ void TSceneForm::FitContentToDisplay() {
         contentDetail_ = wanted;
         return;
     }
-    // The double-detail set is damaged: the picture keeps the 1x set,
-    // scaled as it is without the double-detail set.
-    detailUnavailable_ = true;
+    DropDoubleDetail();
     contentDetail_ = 1;
+    if (!LoadContent(1)) TApplication::Instance().Terminate();
+}
+
+void TSceneForm::DropDoubleDetail() {
+    // The picture keeps the 1x set, scaled as it is without the
+    // double-detail set.
+    detailUnavailable_ = true;
     Device.SetSharp(false);
     Device.Device().SetSharp(false);
-    if (!LoadContent(1)) TApplication::Instance().Terminate();
 }
 
 void TSceneForm::DeviceFinalize() { Timer1.SetEnabled(false); }

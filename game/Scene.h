@@ -110,6 +110,8 @@ private:
     // scaled as without the double-detail set.
     void FitContentToDisplay();
     bool LoadContent(int detail);
+    // The double-detail set is missing or damaged: not tried again.
+    void DropDoubleDetail();
     int contentDetail_ = 1;
     bool detailUnavailable_ = false;
     TSdlEventSource* events_;
