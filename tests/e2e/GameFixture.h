@@ -232,7 +232,13 @@ protected:
         // A slow machine, Wine, and a large window (opened at its first
         // size and made larger once the game's loop runs) take their time.
         auto scene = driver.WaitForWindow("Zelkor Chess", width, height, 60s);
-        EXPECT_NE(scene.Id, 0u) << "no " << width << " x " << height << " game window; errors: " << game.ErrorOutput();
+        if (scene.Id == 0) {
+            std::string shown;
+            for (const auto& w : driver.FindWindows("Zelkor Chess"))
+                shown += " " + std::to_string(w.Width) + " x " + std::to_string(w.Height) + (w.Viewable ? "" : " (unmapped)");
+            ADD_FAILURE() << "no " << width << " x " << height << " game window (windows of the game:" << shown
+                          << "); errors: " << game.ErrorOutput();
+        }
         if (scene.Id == 0) return {};
         ExpectTitleShown(scene, 0, 0, width / 1024.0, title);
         return scene;

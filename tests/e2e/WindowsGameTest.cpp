@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "tests/e2e/OwnDisplay.h"
 #include "tests/e2e/PlayFixture.h"
 #include "tests/support/BuildPaths.h"
@@ -20,6 +23,10 @@ class WindowsGameTest : public PlayTest {
 protected:
     std::unique_ptr<TGameProcess> StartProgram() override { return StartWindowsGame(ZELKOR_WINDOWS_GAME); }
     std::unique_ptr<TGameProcess> StartWindowsGame(const std::string& program) {
+        // The Wine server of a test before, on that test's display, ends
+        // first: a program it served would take that display's size for
+        // this one's.
+        EXPECT_EQ(std::system((std::string(ZELKOR_WINE_RUN) + " --wait-server").c_str()), 0);
         return Start({}, ZELKOR_WINE_RUN, {program});
     }
     // How much of a region of the window differs from the golden picture:
