@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "chess/EngineSquares.h"
 #include "chess/Levels.h"
 
 namespace zelkor {
@@ -63,10 +64,10 @@ void TChessThread::Execute() {
             const engine::EngineMove move = ThinkMove(s, hint);
             if (!StopRequested) {
                 Thinking = false;
-                const auto oldSq = static_cast<Square>(move.From + 1);
-                const auto newSq = static_cast<Square>(move.To + 1);
+                const Square oldSq = BoardSquare(move.From);
+                const Square newSq = BoardSquare(move.To);
                 if (hint) {
-                    const char promotion = move.Promote ? "nbrq"[move.Promote - 1] : Blank;
+                    const char promotion = move.Promote ? PromotionLetter(move.Promote) : Blank;
                     Synchronize([&] { links_.DeliverHint(oldSq, newSq, promotion, s); });
                 } else {
                     Synchronize([&] { links_.DeliverMove(oldSq, newSq, s); });

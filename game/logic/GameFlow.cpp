@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "chess/EngineSquares.h"
 #include "chess/Fen.h"
 #include "game/logic/GameText.h"
 
@@ -314,8 +315,8 @@ bool TGameFlow::PlayOnFrom(const TPgnGame& game) {
     ApplyFen(board_, game.Start);
     bool replayed = true;
     for (const engine::EngineMove& move : game.Moves) {
-        if (move.Promote) board_.SetPromotionPiece("nbrq"[move.Promote - 1]);
-        if (!board_.ExecuteMove(static_cast<Square>(move.From + 1), static_cast<Square>(move.To + 1))) {
+        if (move.Promote) board_.SetPromotionPiece(PromotionLetter(move.Promote));
+        if (!board_.ExecuteMove(BoardSquare(move.From), BoardSquare(move.To))) {
             replayed = false;
             break;
         }

@@ -1,12 +1,11 @@
 #include "tools/ladder/Referee.h"
 
 #include "chess/ChessEngine.h"
+#include "chess/EngineSquares.h"
 
 namespace zelkor::ladder {
 
 namespace {
-
-Square BoardSquare(int engineSquare) { return static_cast<Square>(engineSquare + 1); }
 
 uint64_t KeyOf(const TChessBoard& board) { return TChessEngine::KeyOfSquares(board.Position()); }
 
@@ -71,7 +70,7 @@ bool TReferee::Play(engine::EngineMove move) {
     if (Ended() || move.From > 63 || move.To > 63 || !PromotionFits(move)) return false;
     const Square from = BoardSquare(move.From);
     const char piece = board_.PieceAt(from);
-    promotionLetter_ = move.Promote != 0 ? "?nbrq"[move.Promote] : 'q';
+    promotionLetter_ = move.Promote != 0 ? PromotionLetter(move.Promote) : 'q';
     events_ = {};
     if (!board_.ExecuteMove(from, BoardSquare(move.To))) return false;
     AfterMove(piece == 'P' || piece == 'p');
