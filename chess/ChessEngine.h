@@ -26,6 +26,7 @@ namespace zelkor {
 // What the search reports after each finished iteration.
 struct SearchIteration {
     int Depth = 0;
+    int SelDepth = 0;  // the deepest ply this iteration reached, captures and extensions included
     int Score = 0;
     uint64_t Nodes = 0;  // since the search began
     const engine::EngineMove* Pv = nullptr;
@@ -119,8 +120,14 @@ public:
     // A search that reaches the deadline ends and Think returns the move of
     // the last iteration it finished (the first always finishes).
     void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) { Deadline = deadline; }
-    // Whether the last Think ended at its deadline.
+    // Whether the last Think ended at its deadline (or its node limit).
     bool DeadlineReached() const { return DeadlinePassed; }
+    // No iteration after the first begins at or after this point: one that
+    // begins late would mostly be cut off by the deadline and thrown away.
+    void SetIterationDeadline(std::optional<std::chrono::steady_clock::time_point> point) { IterationDeadline = point; }
+    // Like the deadline, counted in nodes: once this many are searched the
+    // search ends with its last whole iteration's move (0: no limit).
+    void SetNodeLimit(uint64_t nodes) { NodeLimit = nodes; }
 
     // Every legal move of the loaded position with its score for the side
     // to move: with `replies`, searched to `depth` with the capture search
@@ -158,6 +165,7 @@ private:
     }
     bool Stopped() {
         if (StopRequested && StopRequested->load(std::memory_order_relaxed)) return true;
+        if (NodeLimit && IterationFinished && NodeCount >= NodeLimit) DeadlinePassed = true;
         if (Deadline && IterationFinished && !DeadlinePassed && (NodeCount & 1023) == 0)
             DeadlinePassed = std::chrono::steady_clock::now() >= *Deadline;
         return DeadlinePassed;
@@ -263,8 +271,11 @@ private:
     int32_t GameFiftyCount = 0;
     std::array<uint64_t, engine::MaxPly> PathKeys{};
     std::optional<std::chrono::steady_clock::time_point> Deadline;
+    std::optional<std::chrono::steady_clock::time_point> IterationDeadline;
+    uint64_t NodeLimit = 0;
     bool DeadlinePassed = false;
     bool IterationFinished = false;  // at least one iteration of this Think
+    int32_t SelDepthReached = 0;     // of the running iteration
 };
 
 } // namespace zelkor

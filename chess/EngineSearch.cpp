@@ -64,12 +64,15 @@ TChessEngine::EngineMove TChessEngine::Think(int depth, const std::atomic<bool>*
     EngineMove finished{};
     for (int d = 1; d <= depth; ++d) {
         if (Stopped()) continue;
+        if (IterationFinished && IterationDeadline && std::chrono::steady_clock::now() >= *IterationDeadline) break;
         FollowPv = true;
+        SelDepthReached = 0;
         const int score = SearchNode(-Infinity, Infinity, d);
         if (Stopped()) continue;
         finished = PvTable[0][0];
         IterationFinished = true;
-        if (onIteration) onIteration(SearchIteration{d, score, NodeCount, PvTable[0].data(), PvLength[0]});
+        if (onIteration)
+            onIteration(SearchIteration{d, SelDepthReached, score, NodeCount, PvTable[0].data(), PvLength[0]});
     }
     StopRequested = nullptr;
     // A search cut short by its deadline plays what its last whole iteration found.
@@ -126,6 +129,7 @@ bool TChessEngine::FiftyMovesDrawn() {
 
 int TChessEngine::SearchNode(int alpha, int beta, int depth) {
     ++NodeCount;
+    if (Ply > SelDepthReached) SelDepthReached = Ply;
     if (Stopped()) return 0;
     if (FullRules) {
         if (Ply == 0)
@@ -166,6 +170,7 @@ int TChessEngine::SearchNode(int alpha, int beta, int depth) {
 
 int TChessEngine::SearchCaptures(int alpha, int beta) {
     ++NodeCount;
+    if (Ply > SelDepthReached) SelDepthReached = Ply;
     // A stopped search's result is thrown away; stopping here too keeps a
     // long capture sequence from holding up the stop.
     if (Stopped()) return 0;

@@ -42,6 +42,8 @@ inline constexpr int crBlackQueenSide = 8;
 
 // Fixed sizes of the search's arrays.
 inline constexpr int MaxPly = 64;
+// The deepest iteration a search by time or an analysis begins.
+inline constexpr int MaxSearchDepth = 30;
 inline constexpr int MoveStackSize = 4096;
 
 // Scores.

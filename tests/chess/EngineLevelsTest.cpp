@@ -168,6 +168,42 @@ TEST(Deadline, ASearchPastItsDeadlinePlaysItsLastWholeIteration) {
     EXPECT_FALSE(limited.DeadlineReached());
 }
 
+// A node limit ends the search as the deadline does: within an iteration
+// it plays the last whole one's move. An iteration deadline that has passed
+// lets no iteration after the first begin, and nothing is cut short.
+TEST(Deadline, NodeAndIterationLimitsKeepTheLastWholeIteration) {
+    TChessBoard board;
+    Load(board, "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+    TChessEngine free;
+    LoadEngine(free, board, false);
+    std::vector<SearchIteration> iterations;
+    std::vector<engine::EngineMove> moves;
+    free.Think(5, nullptr, [&](const SearchIteration& it) {
+        iterations.push_back(it);
+        moves.push_back(it.Pv[0]);
+    });
+    ASSERT_EQ(iterations.size(), 5u);
+    for (const SearchIteration& it : iterations) EXPECT_GE(it.SelDepth, it.Depth);
+
+    TChessEngine limited;
+    LoadEngine(limited, board, false);
+    limited.SetNodeLimit(iterations[2].Nodes + 1);  // one node into the fourth iteration
+    int ran = 0;
+    EXPECT_EQ(limited.Think(5, nullptr, [&](const SearchIteration&) { ++ran; }), moves[2]);
+    EXPECT_EQ(ran, 3);
+    EXPECT_TRUE(limited.DeadlineReached());
+    EXPECT_LE(limited.Nodes(), iterations[2].Nodes + 2);
+
+    TChessEngine late;  // a new engine: the last search's line would order the moves
+    LoadEngine(late, board, false);
+    late.SetIterationDeadline(std::chrono::steady_clock::now());
+    ran = 0;
+    EXPECT_EQ(late.Think(5, nullptr, [&](const SearchIteration&) { ++ran; }), moves[0]);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(late.DeadlineReached());
+    EXPECT_EQ(late.Nodes(), iterations[0].Nodes);
+}
+
 // ---- Gentle levels ----
 
 // The moves a way of choosing plays in `fen` over 200 games' worth of

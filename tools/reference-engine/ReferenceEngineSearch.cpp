@@ -56,7 +56,7 @@ TReferenceEngine::EngineMove TReferenceEngine::Think(int depth, const std::atomi
         FollowPv = true;
         const int score = SearchNode(-Infinity, Infinity, d);
         if (onIteration && !Stopped())
-            onIteration(SearchIteration{d, score, NodeCount, PvTable[0].data(), PvLength[0]});
+            onIteration(SearchIteration{.Depth = d, .Score = score, .Nodes = NodeCount, .Pv = PvTable[0].data(), .PvLength = PvLength[0]});
     }
     StopRequested = nullptr;
     return PvTable[0][0];
