@@ -23,7 +23,9 @@
 
 #include "chess/ChessBoard.h"
 #include "chess/Fen.h"
+#include "chess/TimeBudget.h"
 #include "tests/support/BuildPaths.h"
+#include "tools/uci/UciSession.h"
 
 extern char** environ;
 
@@ -227,16 +229,22 @@ public:
             error = "more after the bestmove";
         } else if (line == "info depth 0 score cp 0") {
             if (depth_ != 0) error = "a search's end in the middle of its iterations";
-        } else if (w.size() >= 13 && w[0] == "info" && w[1] == "depth" && w[3] == "score" && w[4] == "cp" &&
-                   w[6] == "nodes" && w[8] == "nps" && w[10] == "time" && w[12] == "pv") {
-            for (size_t i : {5, 7, 9, 11})
-                if (!IsNumber(w[i], i == 5)) error = "a garbled number";
-            for (size_t i = 13; i < w.size(); ++i)
+        } else if (w.size() >= 15 && w[0] == "info" && w[1] == "depth" && w[3] == "seldepth" && w[5] == "score" &&
+                   (w[6] == "cp" || w[6] == "mate") && w[8] == "nodes" && w[10] == "nps" && w[12] == "time" &&
+                   w[14] == "pv" && !summed_) {
+            for (size_t i : {4, 7, 9, 11, 13})
+                if (!IsNumber(w[i], i == 7)) error = "a garbled number";
+            for (size_t i = 15; i < w.size(); ++i)
                 if (!IsMoveText(w[i])) error = "a garbled move";
             // Each iteration once, one deeper than the last.
             if (w[2] != std::to_string(depth_ + 1)) error = "an iteration out of order";
             ++depth_;
-            pvMove_ = w.size() > 13 ? w[13] : "";
+            pvMove_ = w.size() > 15 ? w[15] : "";
+        } else if (w.size() == 7 && w[0] == "info" && w[1] == "nodes" && w[3] == "nps" && w[5] == "time" && !summed_) {
+            // The whole search's figures, once, after its iterations.
+            for (size_t i : {2, 4, 6})
+                if (!IsNumber(w[i], false)) error = "a garbled number";
+            summed_ = true;
         } else if (w.size() == 2 && w[0] == "bestmove" && (IsMoveText(w[1]) || w[1] == "0000")) {
             move = w[1];
             // The move of the deepest iteration, unless `stop` came first.
@@ -253,6 +261,7 @@ public:
 
 private:
     int depth_ = 0;
+    bool summed_ = false;
     std::string pvMove_;
 };
 
@@ -399,6 +408,69 @@ TEST(UciProgram, PerftGivesWayToIsreadyStopAndQuit) {
     while (const std::optional<std::string> line = program.ReadLine(deadline))
         EXPECT_TRUE(*line == "info string perft stopped" || line->find(": ") == 4) << "after quit: " << *line;
     ASSERT_FALSE(program.timedOut) << "the program did not end after quit";
+    EXPECT_EQ(program.Finish(), 0);
+}
+
+// A GUI's clock, through the pipes: at Level=Hard with a second each, the
+// search ends within its limit plus the overhead by its own account (the
+// final `info ... time` line), with a legal move; `isready` comes back while
+// a search by a long clock runs; `go infinite` answers only at `stop`.
+TEST(UciProgram, PlaysByTheClockAndAnalysesUntilStop) {
+    UciProgram program;
+    ASSERT_TRUE(program.Running());
+    const auto deadline = [] { return std::chrono::steady_clock::now() + kAnswerLimit; };
+    // Reads up to the bestmove; the search's own time and the move.
+    auto Answer = [&](int64_t& timeMs) -> std::optional<std::string> {
+        const auto until = deadline();
+        while (const std::optional<std::string> line = program.ReadLine(until)) {
+            const std::vector<std::string> w = Words(*line);
+            if (w.size() == 7 && w[0] == "info" && w[1] == "nodes") timeMs = std::stoll(w[6]);
+            if (w.size() == 2 && w[0] == "bestmove") return w[1];
+        }
+        ADD_FAILURE() << "no bestmove came";
+        return std::nullopt;
+    };
+    const std::string middlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8";
+    Judge judge(middlegame);
+
+    const TTimeBudget budget = BudgetForMove({1000, 0, 0}, UciSession::kDefaultMoveOverheadMs);
+    ASSERT_TRUE(program.Send({"setoption name Level value Hard", "position fen " + middlegame,
+                              "go wtime 1000 btime 1000"}));
+    int64_t timeMs = -1;
+    std::optional<std::string> move = Answer(timeMs);
+    ASSERT_TRUE(move);
+    EXPECT_TRUE(judge.Legal(*move)) << *move;
+    EXPECT_GE(timeMs, 0);
+    EXPECT_LE(timeMs, budget.LimitMs + UciSession::kDefaultMoveOverheadMs);
+
+    // A long clock: the search is still on when `isready` is answered.
+    ASSERT_TRUE(program.Send({"setoption name Level value Depth", "go wtime 3600000 btime 3600000", "isready"}));
+    std::optional<std::string> line;
+    while ((line = program.ReadLine(deadline())) && *line != "readyok")
+        EXPECT_NE(line->rfind("bestmove", 0), 0u) << "the search ended before isready was answered";
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(program.Send({"stop"}));
+    move = Answer(timeMs);
+    ASSERT_TRUE(move);
+    EXPECT_TRUE(judge.Legal(*move)) << *move;
+
+    // Analysis: iterations come, no answer until `stop`, then one.
+    ASSERT_TRUE(program.Send({"go infinite"}));
+    int deepest = 0;
+    while (deepest < 3 && (line = program.ReadLine(deadline()))) {
+        const std::vector<std::string> w = Words(*line);
+        ASSERT_NE(w[0], "bestmove") << "an analysis ended by itself";
+        if (w.size() > 2 && w[0] == "info" && w[1] == "depth") deepest = std::stoi(w[2]);
+    }
+    ASSERT_EQ(deepest, 3);
+    ASSERT_TRUE(program.Send({"isready"}));
+    while ((line = program.ReadLine(deadline())) && *line != "readyok")
+        ASSERT_NE(line->rfind("bestmove", 0), 0u) << "an analysis ended by itself";
+    ASSERT_TRUE(program.Send({"stop"}));
+    move = Answer(timeMs);
+    ASSERT_TRUE(move);
+    EXPECT_TRUE(judge.Legal(*move)) << *move;
+    ASSERT_TRUE(program.Send({"quit"}));
     EXPECT_EQ(program.Finish(), 0);
 }
 

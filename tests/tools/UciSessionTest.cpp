@@ -16,6 +16,7 @@
 
 #include "chess/Fen.h"
 #include "tests/chess/BoardFixture.h"
+#include "tools/uci/Strength.h"
 #include "tools/uci/UciSession.h"
 
 using namespace zelkor;
@@ -27,14 +28,46 @@ namespace {
 // unless a test asks for the searcher thread.
 struct UciSessionTest : ::testing::Test {
     std::vector<std::string> said;
+    std::mutex saidMutex;  // for a test that looks while the search thread writes
+    std::condition_variable saidMore;
     std::unique_ptr<UciSession> session;
 
-    void Start(bool synchronous = true, int maxPerftDepth = 3) {
+    void Start(bool synchronous = true, int maxPerftDepth = 3, int maxSearchDepth = 6) {
         UciSession::Options options;
         options.Synchronous = synchronous;
         options.DefaultDepth = 3;
         options.MaxPerftDepth = maxPerftDepth;
-        session = std::make_unique<UciSession>([this](const std::string& line) { said.push_back(line); }, options);
+        options.MaxSearchDepth = maxSearchDepth;
+        session = std::make_unique<UciSession>(
+            [this](const std::string& line) {
+                {
+                    std::lock_guard lock(saidMutex);
+                    said.push_back(line);
+                }
+                saidMore.notify_all();
+            },
+            options);
+    }
+    // Waits until a line starting with `prefix` has been said (false after
+    // a minute: a hang).
+    bool WaitForLine(const std::string& prefix) {
+        std::unique_lock lock(saidMutex);
+        return saidMore.wait_for(lock, std::chrono::minutes(1), [&] {
+            return std::any_of(said.begin(), said.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        });
+    }
+    // The last iteration's `info depth` line ("" if none).
+    std::string LastIteration() const {
+        for (auto it = said.rbegin(); it != said.rend(); ++it)
+            if (it->rfind("info depth ", 0) == 0) return *it;
+        return {};
+    }
+    // A word's value in an info line: "7" for "depth" in "info depth 7 ...".
+    static std::string Field(const std::string& line, const std::string& name) {
+        const size_t at = line.find(" " + name + " ");
+        if (at == std::string::npos) return {};
+        const size_t start = at + name.size() + 2;
+        return line.substr(start, line.find(' ', start) - start);
     }
     void SetUp() override { Start(); }
 
@@ -85,7 +118,13 @@ TEST_F(UciSessionTest, AnswersTheHandshakeAndIgnoresWhatItHasNothingToDoWith) {
     EXPECT_EQ(Send({"uci"}), (Lines{"id name Zelkor Chess", "id author the Zelkor Chess developers",
                                     "option name Level type combo default Depth var Depth var Beginner var Novice "
                                     "var Easy var Medium var Hard",
-                                    "option name FullRules type check default false", "uciok"}));
+                                    "option name FullRules type check default false",
+                                    "option name Move Overhead type spin default 30 min 0 max 5000",
+                                    "option name UCI_LimitStrength type check default false",
+                                    "option name UCI_Elo type spin default " + std::to_string(StrongestElo()) +
+                                        " min " + std::to_string(WeakestElo()) + " max " +
+                                        std::to_string(StrongestElo()),
+                                    "uciok"}));
     EXPECT_EQ(Send({"  isready\r"}), (Lines{"readyok"}));
     EXPECT_EQ(Send({"", " \t ", "setoption name Hash value 64", "debug on", "register later", "ponderhit"}), Lines{});
     EXPECT_EQ(Send({"xyzzy 1 2"}), (Lines{"info string unknown command: xyzzy"}));
@@ -173,8 +212,13 @@ TEST_F(UciSessionTest, NewGameGoesBackToTheStartingPosition) {
 TEST_F(UciSessionTest, GoAnswersWithInfoLinesAndALegalBestMove) {
     Send({"position startpos moves e2e4", "go depth 2"});
     ASSERT_GE(said.size(), 3u);
-    EXPECT_EQ(said[0].rfind("info depth 1 score cp ", 0), 0u) << said[0];
-    EXPECT_EQ(said[1].rfind("info depth 2 score cp ", 0), 0u) << said[1];
+    EXPECT_EQ(said[0].rfind("info depth 1 seldepth ", 0), 0u) << said[0];
+    EXPECT_EQ(said[1].rfind("info depth 2 seldepth ", 0), 0u) << said[1];
+    for (const char* field : {"seldepth", "nodes", "nps", "time"}) EXPECT_NE(Field(said[1], field), "") << field;
+    EXPECT_NE(said[1].find(" score cp "), std::string::npos) << said[1];
+    EXPECT_GE(std::stoi(Field(said[1], "seldepth")), 2) << said[1];
+    // Then the whole search's count and time.
+    EXPECT_EQ(said[2].rfind("info nodes ", 0), 0u) << said[2];
     EXPECT_TRUE(LegalHere(BestMove())) << BestMove();
     // The search leaves the position as it was.
     EXPECT_EQ(Fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
@@ -186,7 +230,7 @@ TEST_F(UciSessionTest, GoAnswersWithInfoLinesAndALegalBestMove) {
 TEST_F(UciSessionTest, LevelsAndFullRulesAreOptions) {
     Send({"setoption name Level value Medium", "position startpos moves e2e4", "go depth 2"});
     ASSERT_GE(said.size(), 2u);
-    EXPECT_EQ(said[said.size() - 2].rfind("info depth 5 ", 0), 0u) << said[said.size() - 2];
+    EXPECT_EQ(Field(LastIteration(), "depth"), "5") << LastIteration();
     EXPECT_TRUE(LegalHere(BestMove()));
     for (const char* level : {"Beginner", "novice"}) {
         Send({std::string("setoption name Level value ") + level, "go depth 6"});
@@ -197,7 +241,7 @@ TEST_F(UciSessionTest, LevelsAndFullRulesAreOptions) {
     EXPECT_EQ(Send({"setoption name Level value Grandmaster"}),
               Lines{"info string unknown level 'Grandmaster'; the level is unchanged"});
     Send({"setoption name Level value Depth", "go depth 2"});
-    EXPECT_EQ(said[said.size() - 2].rfind("info depth 2 ", 0), 0u);
+    EXPECT_EQ(Field(LastIteration(), "depth"), "2") << LastIteration();
     EXPECT_EQ(Send({"setoption name FullRules value maybe"}),
               Lines{"info string FullRules takes true or false; it is unchanged"});
     // With full rules the side a queen behind takes the repetition.
@@ -216,7 +260,7 @@ TEST_F(UciSessionTest, GoDepthOutOfRangeIsClamped) {
     EXPECT_EQ(said.front().rfind("info depth 1 ", 0), 0u) << said.front();
     EXPECT_TRUE(LegalHere(BestMove()));
     Send({"go depth 99999999999 wtime 100 infinite"});  // too long a number: the default depth
-    EXPECT_EQ(said[said.size() - 2].rfind("info depth 3 ", 0), 0u) << said[said.size() - 2];
+    EXPECT_EQ(Field(LastIteration(), "depth"), "3") << LastIteration();
     EXPECT_TRUE(LegalHere(BestMove()));
 }
 
@@ -407,6 +451,141 @@ TEST_F(UciSessionTest, ClosingInTheMiddleOfASearchStopsIt) {
     Feed({"position startpos", "go depth 8"});
     session.reset();  // stops the search instead of waiting for it
     EXPECT_EQ(BestMoveCount(), 1);
+}
+
+// ---- Limits: the clock, nodes, a mate to find ----
+
+// The Depth level by the clock deepens past the default depth, as far as
+// the session lets it (here 6); `go depth` with a clock still stops at its
+// depth.
+TEST_F(UciSessionTest, TheDepthLevelByTheClockDeepensAsFarAsItIsLet) {
+    Send({"position startpos moves e2e4", "go wtime 600000 btime 600000"});
+    EXPECT_EQ(Field(LastIteration(), "depth"), "6") << LastIteration();
+    EXPECT_TRUE(LegalHere(BestMove()));
+    Send({"go depth 2 btime 600000 wtime 600000"});
+    EXPECT_EQ(Field(LastIteration(), "depth"), "2") << LastIteration();
+}
+
+// With no time left the limit is now: the first iteration still finishes
+// and gives the move, no other begins. Which side's clock counts is the
+// side to move's.
+TEST_F(UciSessionTest, ALevelPastItsLimitPlaysItsLastWholeIteration) {
+    Send({"setoption name Level value Hard", "position startpos moves e2e4", "go wtime 600000 btime 0"});
+    EXPECT_EQ(Field(LastIteration(), "depth"), "1") << LastIteration();
+    EXPECT_EQ(BestMove(), Field(LastIteration() + " ", "pv"));
+    Send({"position startpos", "go wtime 0 btime 600000"});
+    EXPECT_EQ(Field(LastIteration(), "depth"), "1") << LastIteration();
+    EXPECT_EQ(BestMove(), Field(LastIteration() + " ", "pv"));
+}
+
+// `go nodes` ends once that many are searched, with the move of the last
+// iteration that finished within them.
+TEST_F(UciSessionTest, GoNodesEndsWithTheLastWholeIteration) {
+    Send({"position startpos moves d2d4", "go nodes 3000"});
+    const std::string last = LastIteration();
+    EXPECT_LT(std::stoull(Field(last, "nodes")), 3000u) << last;
+    EXPECT_EQ(BestMove(), Field(last + " ", "pv"));
+    ASSERT_GE(said.size(), 2u);
+    const std::string& total = said[said.size() - 2];
+    EXPECT_GE(std::stoull(Field(total, "nodes")), 3000u) << total;
+    EXPECT_LT(std::stoull(Field(total, "nodes")), 3100u) << total;
+}
+
+struct MateCase {
+    const char* Name;
+    const char* Fen;
+    const char* Go;
+    const char* Score;     // of the last iteration
+    const char* MaxDepth;  // it stops once found
+};
+
+void PrintTo(const MateCase& c, std::ostream* os) { *os << c.Name; }
+
+class UciMateTest : public UciSessionTest, public ::testing::WithParamInterface<MateCase> {};
+
+TEST_P(UciMateTest, ReportsMatesInMovesAndStopsWhenTheOneAskedForIsFound) {
+    const MateCase& c = GetParam();
+    Send({std::string("position fen ") + c.Fen, c.Go});
+    const std::string last = LastIteration();
+    EXPECT_NE(last.find(std::string(" score ") + c.Score + " "), std::string::npos) << last;
+    EXPECT_LE(std::stoi(Field(last, "depth")), std::stoi(c.MaxDepth)) << last;
+    EXPECT_EQ(BestMove(), Field(last + " ", "pv"));
+    EXPECT_TRUE(LegalHere(BestMove()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mates, UciMateTest,
+    ::testing::Values(
+        MateCase{"MateInOne", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go mate 1", "mate 1", "1"},
+        // Two rooks: one cuts the king off, the other mates.
+        MateCase{"MateInTwo", "7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", "go mate 2", "mate 2", "3"},
+        MateCase{"MateInTwoByTheClock", "7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", "go mate 2 wtime 600000 btime 600000",
+                 "mate 2", "3"},
+        // The side to move is mated after its only move.
+        MateCase{"MatedInOne", "7k/R7/8/8/8/8/8/1R4K1 b - - 0 1", "go depth 3", "mate -1", "3"}),
+    [](const ::testing::TestParamInfo<MateCase>& p) { return std::string(p.param.Name); });
+
+// ---- Options ----
+
+TEST_F(UciSessionTest, StrengthAndOverheadOptionsTakeNumbersInRange) {
+    EXPECT_EQ(Send({"setoption name Move Overhead value fast"}),
+              Lines{"info string Move Overhead takes a whole number; it is unchanged"});
+    EXPECT_EQ(Send({"setoption name UCI_Elo value 1500.5"}),
+              Lines{"info string UCI_Elo takes a whole number; it is unchanged"});
+    EXPECT_EQ(Send({"setoption name UCI_LimitStrength value yes"}),
+              Lines{"info string UCI_LimitStrength takes true or false; it is unchanged"});
+    EXPECT_EQ(Send({"setoption name Move Overhead value 99999", "setoption name UCI_Elo value 100"}), Lines{});
+}
+
+// With the strength limited, UCI_Elo picks the level: the weakest Elo plays
+// the gentlest level (one info line, then the move), the strongest plays
+// Hard's depth; without the limit the Level option holds again.
+TEST_F(UciSessionTest, UciEloChoosesTheLevelWhenTheStrengthIsLimited) {
+    Send({"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 0",
+          "position fen 7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", "go depth 5"});
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0].rfind("info depth " + std::to_string(LevelInfo(Level::Beginner).Depth) + " nodes", 0), 0u)
+        << said[0];
+    EXPECT_TRUE(LegalHere(BestMove()));
+    Send({"setoption name UCI_Elo value 9999", "go depth 5"});
+    EXPECT_EQ(Field(LastIteration(), "depth"), std::to_string(LevelInfo(Level::Hard).Depth)) << LastIteration();
+    Send({"setoption name UCI_LimitStrength value false", "go depth 2"});
+    EXPECT_EQ(Field(LastIteration(), "depth"), "2") << LastIteration();
+}
+
+// ---- Analysis ----
+
+// `go infinite` deepens and keeps its answer until `stop`, even once it can
+// go no deeper; `isready` is answered meanwhile.
+TEST_F(UciSessionTest, GoInfiniteSearchesUntilStop) {
+    Start(/*synchronous=*/false, 3, /*maxSearchDepth=*/4);
+    Feed({"position startpos moves e2e4", "go infinite"});
+    ASSERT_TRUE(WaitForLine("info depth 4 ")) << "the analysis did not reach its deepest iteration";
+    Feed({"isready"});
+    ASSERT_TRUE(WaitForLine("readyok"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(BestMoveCount(), 0);
+    Feed({"stop"});
+    EXPECT_EQ(BestMoveCount(), 1);
+    EXPECT_EQ(BestMove(), Field(LastIteration() + " ", "pv"));
+    EXPECT_TRUE(LegalHere(BestMove()));
+}
+
+// An analysis has no end of its own: the next position, `ponderhit` after
+// `go ponder`, and closing the session each stop it with one answer.
+TEST_F(UciSessionTest, AnAnalysisEndsAtTheNextCommandThatNeedsTheEngine) {
+    Start(/*synchronous=*/false, 3, /*maxSearchDepth=*/3);
+    Feed({"position startpos", "go infinite", "position startpos moves e2e4"});
+    EXPECT_EQ(BestMoveCount(), 1);
+    EXPECT_EQ(Fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    Feed({"go ponder wtime 1000 btime 1000"});
+    ASSERT_TRUE(WaitForLine("info depth 3 "));
+    EXPECT_EQ(BestMoveCount(), 1);
+    Feed({"ponderhit"});
+    EXPECT_EQ(BestMoveCount(), 2);
+    Feed({"go infinite"});
+    session.reset();
+    EXPECT_EQ(BestMoveCount(), 3);
 }
 
 } // namespace

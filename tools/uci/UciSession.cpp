@@ -4,31 +4,17 @@
 #include <charconv>
 #include <vector>
 
+#include "chess/EngineSquares.h"
 #include "chess/Fen.h"
 #include "chess/MoveText.h"
 #include "chess/Pgn.h"
+#include "chess/TimeBudget.h"
+#include "tools/uci/Strength.h"
+#include "tools/uci/Words.h"
 
 namespace zelkor {
 
 namespace {
-
-std::vector<std::string_view> Words(std::string_view text) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
-        const size_t start = i;
-        while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') ++i;
-        if (i > start) words.push_back(text.substr(start, i - start));
-    }
-    return words;
-}
-
-bool ToInt(std::string_view s, int& value) {
-    if (s.empty() || s.size() > 9) return false;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
 
 std::string Join(const std::vector<std::string_view>& words, size_t from, size_t to) {
     std::string out;
@@ -39,18 +25,15 @@ std::string Join(const std::vector<std::string_view>& words, size_t from, size_t
     return out;
 }
 
-// A move word: four square letters and an optional promotion letter.
-bool ParseMoveWord(std::string_view word, Square& from, Square& to, char& promotion) {
-    if (word.size() != 4 && word.size() != 5) return false;
-    from = SquareFromName(word.substr(0, 2));
-    to = SquareFromName(word.substr(2, 2));
-    promotion = 'q';
-    if (word.size() == 5) {
-        const char p = ToLowerLetter(word[4]);
-        if (p != 'q' && p != 'r' && p != 'b' && p != 'n') return false;
-        promotion = p;
-    }
-    return from != Square::None && to != Square::None;
+// Scores this near the bound are mates, the distance in plies below it.
+constexpr int kMateScore = engine::Infinity - engine::MaxPly;
+
+// "cp 31", "mate 2" (the side to move mates in two), "mate -1" (it is mated
+// after its move and the reply).
+std::string ScoreText(int score) {
+    if (score >= kMateScore) return "mate " + std::to_string((engine::Infinity - score + 1) / 2);
+    if (score <= -kMateScore) return "mate -" + std::to_string((engine::Infinity + score) / 2);
+    return "cp " + std::to_string(score);
 }
 
 } // namespace
@@ -58,7 +41,8 @@ bool ParseMoveWord(std::string_view word, Square& from, Square& to, char& promot
 
 UciSession::UciSession(Output out) : UciSession(std::move(out), Options{}) {}
 
-UciSession::UciSession(Output out, Options options) : out_(std::move(out)), options_(options) {}
+UciSession::UciSession(Output out, Options options)
+    : out_(std::move(out)), options_(options), elo_(StrongestElo()) {}
 
 UciSession::~UciSession() { StopSearch(); }
 
@@ -81,6 +65,11 @@ bool UciSession::HandleLine(std::string_view line) {
         for (const TLevelInfo& level : AllLevels()) levels += " var " + std::string(level.Name);
         Say(levels);
         Say("option name FullRules type check default false");
+        Say("option name Move Overhead type spin default " + std::to_string(kDefaultMoveOverheadMs) + " min 0 max " +
+            std::to_string(kMaxMoveOverheadMs));
+        Say("option name UCI_LimitStrength type check default false");
+        Say("option name UCI_Elo type spin default " + std::to_string(StrongestElo()) + " min " +
+            std::to_string(WeakestElo()) + " max " + std::to_string(StrongestElo()));
         Say("uciok");
     } else if (command == "isready") {
         Say("readyok");
@@ -94,7 +83,9 @@ bool UciSession::HandleLine(std::string_view line) {
     } else if (command == "go") {
         WaitForSearch();
         Go(args);
-    } else if (command == "stop") {
+    } else if (command == "stop" || command == "ponderhit") {
+        // Without a Ponder option offered, a `go ponder` is an analysis
+        // like `go infinite`; its `ponderhit` asks for the move at once.
         StopSearch();
     } else if (command == "quit") {
         StopSearch();
@@ -102,7 +93,7 @@ bool UciSession::HandleLine(std::string_view line) {
     } else if (command == "setoption") {
         WaitForSearch();
         SetOption(args);
-    } else if (command == "debug" || command == "ponderhit" || command == "register") {
+    } else if (command == "debug" || command == "register") {
         // Nothing to set.
     } else {
         Say("info string unknown command: " + std::string(command.substr(0, 64)));
@@ -139,16 +130,15 @@ void UciSession::Position(std::string_view args) {
     ApplyFen(board_, start);
 
     for (size_t i = movesAt + 1; i < words.size(); ++i) {
-        Square from = Square::None, to = Square::None;
-        char promotion = 'q';
-        if (!ParseMoveWord(words[i], from, to, promotion)) {
+        const std::optional<engine::EngineMove> move = MoveFromText(words[i]);
+        if (!move) {
             Say("info string bad move '" + std::string(words[i].substr(0, 16)) +
                 "'; the position stays after the last good move");
             return;
         }
         ForgetRepetitions();
-        board_.SetPromotionPiece(promotion);
-        if (!board_.ExecuteMove(from, to)) {
+        board_.SetPromotionPiece(move->Promote ? PromotionLetter(move->Promote) : 'q');
+        if (!board_.ExecuteMove(BoardSquare(move->From), BoardSquare(move->To))) {
             Say("info string illegal move '" + std::string(words[i]) + "'; the position stays after the last good move");
             return;
         }
@@ -165,8 +155,8 @@ void UciSession::PositionOfGame(std::string_view pgn) {
     ApplyFen(board_, game.Start);
     for (const engine::EngineMove& move : game.Moves) {
         ForgetRepetitions();
-        board_.SetPromotionPiece(move.Promote ? "nbrq"[move.Promote - 1] : 'q');
-        if (!board_.ExecuteMove(static_cast<Square>(move.From + 1), static_cast<Square>(move.To + 1))) {
+        board_.SetPromotionPiece(move.Promote ? PromotionLetter(move.Promote) : 'q');
+        if (!board_.ExecuteMove(BoardSquare(move.From), BoardSquare(move.To))) {
             Say("info string the board refuses " + MoveText(move) + "; the position stays after the last good move");
             return;
         }
@@ -198,11 +188,22 @@ void UciSession::SetOption(std::string_view args) {
         } else {
             Say("info string unknown level '" + value.substr(0, 32) + "'; the level is unchanged");
         }
-    } else if (name == "FullRules") {
+    } else if (name == "FullRules" || name == "UCI_LimitStrength") {
+        bool& flag = name == "FullRules" ? fullRules_ : limitStrength_;
         if (value == "true" || value == "false")
-            fullRules_ = value == "true";
+            flag = value == "true";
         else
-            Say("info string FullRules takes true or false; it is unchanged");
+            Say("info string " + name + " takes true or false; it is unchanged");
+    } else if (name == "Move Overhead" || name == "UCI_Elo") {
+        int number = 0;
+        const auto r = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (value.empty() || r.ec != std::errc() || r.ptr != value.data() + value.size()) {
+            Say("info string " + name + " takes a whole number; it is unchanged");
+        } else if (name == "Move Overhead") {
+            moveOverheadMs_ = std::clamp(number, 0, kMaxMoveOverheadMs);
+        } else {
+            elo_ = std::clamp(number, WeakestElo(), StrongestElo());
+        }
     }
     // Options a program offers every engine (Hash, Threads, ...) mean nothing here.
 }
@@ -214,36 +215,30 @@ void UciSession::LoadEngine() {
     if (fullRules_)
         for (std::string_view position : board_.PositionsSoFar()) keys.push_back(TChessEngine::KeyOfSquares(position));
     engine_.SetGameHistory(std::move(keys));
+    engine_.SetDeadline(std::nullopt);
+    engine_.SetIterationDeadline(std::nullopt);
+    engine_.SetNodeLimit(0);
 }
 
 void UciSession::Go(std::string_view args) {
-    const auto words = Words(args);
-    int depth = options_.DefaultDepth;
-    int moveTimeMs = 0;
-    for (size_t i = 0; i < words.size(); ++i) {
-        int value = 0;
-        if (words[i] == "perft") {
-            if (i + 1 < words.size() && ToInt(words[i + 1], value) && value >= 1) {
-                const int perftDepth = std::min(value, options_.MaxPerftDepth);
-                engine_.LoadPosition(board_.Cells(), board_.WhiteToMove(), board_.CastlingAllowed(),
-                                     board_.EnPassant());
-                stop_ = false;
-                if (options_.Synchronous) {
-                    Perft(perftDepth);
-                } else {
-                    searcher_ = std::thread([this, perftDepth] { Perft(perftDepth); });
-                }
-            } else {
-                Say("info string go perft needs a depth of 1 or more");
-            }
+    const TGoCommand go = ParseGo(args);
+    for (const std::string& note : go.Notes) Say("info string " + note);
+    if (go.Perft) {
+        if (*go.Perft < 1) {
+            Say("info string go perft needs a depth of 1 or more");
             return;
         }
-        if (words[i] == "depth" && i + 1 < words.size() && ToInt(words[i + 1], value)) depth = value;
-        if (words[i] == "movetime" && i + 1 < words.size() && ToInt(words[i + 1], value) && value > 0)
-            moveTimeMs = value;
+        const int perftDepth = std::min(*go.Perft, options_.MaxPerftDepth);
+        engine_.LoadPosition(board_.Cells(), board_.WhiteToMove(), board_.CastlingAllowed(), board_.EnPassant());
+        stop_ = false;
+        openEnded_ = false;
+        if (options_.Synchronous) {
+            Perft(perftDepth);
+        } else {
+            searcher_ = std::thread([this, perftDepth] { Perft(perftDepth); });
+        }
+        return;
     }
-    if (level_) depth = LevelInfo(*level_).Depth;
-    depth = std::clamp(depth, 1, std::min(8, options_.MaxDepth));
 
     ForgetRepetitions();
     LoadEngine();
@@ -254,16 +249,66 @@ void UciSession::Go(std::string_view args) {
         Say("bestmove 0000");
         return;
     }
-    if (level_ && LevelInfo(*level_).Gentle) {
-        ChooseGentle(*LevelInfo(*level_).Gentle);
+    const bool analysis = go.Infinite || go.Ponder;
+    // The level of this move: the one whose strength was asked for (a blend
+    // of two picks one of them each move), else the level in force.
+    std::optional<Level> level = level_;
+    if (limitStrength_) level = PickLevel(BlendForElo(elo_), random_);
+    if (level && LevelInfo(*level).Gentle && !analysis) {
+        ChooseGentle(*LevelInfo(*level).Gentle);
         return;
     }
+    const SearchPlan plan = PlanSearch(go, analysis ? std::nullopt : level);
     stop_ = false;
+    openEnded_ = plan.OpenEnded;
     if (options_.Synchronous) {
-        Search(depth, moveTimeMs);
+        Search(plan);
     } else {
-        searcher_ = std::thread([this, depth, moveTimeMs] { Search(depth, moveTimeMs); });
+        searcher_ = std::thread([this, plan] { Search(plan); });
     }
+}
+
+UciSession::SearchPlan UciSession::PlanSearch(const TGoCommand& go, std::optional<Level> level) const {
+    SearchPlan plan;
+    // A synchronous session has nobody to send `stop`: its analysis ends
+    // at the default depth.
+    plan.OpenEnded = (go.Infinite || go.Ponder) && !options_.Synchronous;
+    // A level's depth and `go depth` stay within what the board allows; a
+    // search by the clock or an analysis deepens as far as it is let.
+    const int deepest = std::max(1, options_.MaxSearchDepth);
+    const int boardDepth = std::min(8, options_.MaxDepth);
+    if (go.Infinite || go.Ponder) {
+        plan.Depth = options_.Synchronous ? options_.DefaultDepth : deepest;
+        if (go.Depth) plan.Depth = std::min(plan.Depth, *go.Depth);
+    } else if (level) {
+        plan.Depth = std::min(LevelInfo(*level).Depth, boardDepth);
+    } else if (go.Depth) {
+        plan.Depth = std::min(*go.Depth, boardDepth);
+    } else {
+        plan.Depth = go.HasLimits() ? deepest : std::min(options_.DefaultDepth, boardDepth);
+    }
+    plan.Depth = std::clamp(plan.Depth, 1, std::max(deepest, boardDepth));
+
+    // An analysis knows no clock, no node count and no mate to stop at.
+    if (go.Infinite || go.Ponder) return plan;
+    if (go.Mate && *go.Mate >= 1) {
+        plan.MateMoves = *go.Mate;
+        plan.Depth = std::min(plan.Depth, 2 * *go.Mate - 1);
+    }
+    if (go.Nodes) plan.Nodes = std::max<uint64_t>(*go.Nodes, 1);
+    const bool white = board_.WhiteToMove();
+    const std::optional<int64_t> remaining = white ? go.WhiteTimeMs : go.BlackTimeMs;
+    if (remaining) {
+        const TClockState clock{*remaining, white ? go.WhiteIncrementMs : go.BlackIncrementMs, go.MovesToGo};
+        const TTimeBudget budget = BudgetForMove(clock, moveOverheadMs_);
+        plan.IterationMs = budget.BudgetMs / 2;
+        plan.LimitMs = budget.LimitMs;
+    }
+    if (go.MoveTimeMs && *go.MoveTimeMs > 0) {
+        const TTimeBudget budget = BudgetForMoveTime(*go.MoveTimeMs, moveOverheadMs_);
+        plan.LimitMs = plan.LimitMs ? std::min(*plan.LimitMs, budget.LimitMs) : budget.LimitMs;
+    }
+    return plan;
 }
 
 void UciSession::ChooseGentle(const TGentleness& gentle) {
@@ -272,35 +317,59 @@ void UciSession::ChooseGentle(const TGentleness& gentle) {
     Say("bestmove " + MoveText(move));
 }
 
-void UciSession::Search(int depth, int moveTimeMs) {
-    const auto start = std::chrono::steady_clock::now();
-    engine_.SetDeadline(moveTimeMs > 0 ? std::optional(start + std::chrono::milliseconds(moveTimeMs)) : std::nullopt);
+std::string UciSession::IterationLine(const SearchIteration& it, int64_t ms) const {
+    const uint64_t nps = ms > 0 ? it.Nodes * 1000 / static_cast<uint64_t>(ms) : it.Nodes * 1000;
+    std::string line = "info depth " + std::to_string(it.Depth) + " seldepth " + std::to_string(it.SelDepth) +
+                       " score " + ScoreText(it.Score) + " nodes " + std::to_string(it.Nodes) + " nps " +
+                       std::to_string(nps) + " time " + std::to_string(ms) + " pv";
+    for (int i = 0; i < it.PvLength; ++i) line += " " + MoveText(it.Pv[i]);
+    return line;
+}
+
+void UciSession::Search(const SearchPlan& plan) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto elapsedMs = [&] {
+        return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    };
+    const auto at = [&](std::optional<int64_t> ms) {
+        return ms ? std::optional(start + std::chrono::milliseconds(*ms)) : std::nullopt;
+    };
+    engine_.SetDeadline(at(plan.LimitMs));
+    engine_.SetIterationDeadline(at(plan.IterationMs));
+    engine_.SetNodeLimit(plan.Nodes);
     engine::EngineMove best{};
     bool haveBest = false;
-    engine_.Think(depth, &stop_, [&](const SearchIteration& it) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                            .count();
-        const uint64_t nps = ms > 0 ? it.Nodes * 1000 / static_cast<uint64_t>(ms) : it.Nodes * 1000;
-        std::string line = "info depth " + std::to_string(it.Depth) + " score cp " + std::to_string(it.Score) +
-                           " nodes " + std::to_string(it.Nodes) + " nps " + std::to_string(nps) + " time " +
-                           std::to_string(ms) + " pv";
-        for (int i = 0; i < it.PvLength; ++i) line += " " + MoveText(it.Pv[i]);
-        Say(line);
+    engine_.Think(plan.Depth, &stop_, [&](const SearchIteration& it) {
+        Say(IterationLine(it, elapsedMs()));
         if (it.PvLength > 0) {
             best = it.Pv[0];
             haveBest = true;
         }
+        // A mate as short as the one asked for: nothing more to look for.
+        if (plan.MateMoves > 0 && it.Score >= kMateScore && (engine::Infinity - it.Score + 1) / 2 <= plan.MateMoves)
+            stop_ = true;
     });
+    if (plan.OpenEnded) {
+        // An analysis answers only when told to.
+        std::unique_lock lock(stopMutex_);
+        stopped_.wait(lock, [this] { return stop_.load(); });
+    }
+    const int64_t ms = elapsedMs();
+    const uint64_t nodes = engine_.Nodes();
+    Say("info nodes " + std::to_string(nodes) + " nps " +
+        std::to_string(ms > 0 ? nodes * 1000 / static_cast<uint64_t>(ms) : nodes * 1000) + " time " +
+        std::to_string(ms));
     // A search stopped before its first iteration ended still answers with
     // a legal move: the first one the board accepts (a pawn that reaches the
     // last rank becomes a queen).
     if (!haveBest) {
         best = engine_.BestMove();
-        for (int a = 1; a <= 64 && !haveBest; ++a)
-            for (int b = 1; b <= 64 && !haveBest; ++b) {
-                const auto from = static_cast<Square>(a), to = static_cast<Square>(b);
+        for (int a = 0; a < 64 && !haveBest; ++a)
+            for (int b = 0; b < 64 && !haveBest; ++b) {
+                const Square from = BoardSquare(a), to = BoardSquare(b);
                 if (!board_.IsLegalMove(from, to)) continue;
-                best = engine::EngineMove{static_cast<uint8_t>(a - 1), static_cast<uint8_t>(b - 1), 0, 0};
+                best = engine::EngineMove{static_cast<uint8_t>(a), static_cast<uint8_t>(b), 0, 0};
                 const char piece = board_.PieceAt(from);
                 if ((piece == 'P' && RankOf(to) == 8) || (piece == 'p' && RankOf(to) == 1)) {
                     best.Promote = 4;
@@ -355,13 +424,20 @@ uint64_t UciSession::PerftNodes(int depth) {
 
 void UciSession::StopSearch() {
     if (searcher_.joinable()) {
-        stop_ = true;
+        {
+            std::lock_guard lock(stopMutex_);
+            stop_ = true;
+        }
+        stopped_.notify_all();
         searcher_.join();
     }
 }
 
 void UciSession::WaitForSearch() {
-    if (searcher_.joinable()) searcher_.join();
+    if (openEnded_)
+        StopSearch();
+    else if (searcher_.joinable())
+        searcher_.join();
 }
 
 } // namespace zelkor

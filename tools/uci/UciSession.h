@@ -4,6 +4,8 @@
 // thread of its own and writes the protocol's answers through `Output`.
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -15,6 +17,7 @@
 #include "chess/ChessBoard.h"
 #include "chess/ChessEngine.h"
 #include "chess/Levels.h"
+#include "tools/uci/GoCommand.h"
 
 namespace zelkor {
 
@@ -30,13 +33,19 @@ public:
         // Search and count perft on the calling thread (for fuzzing and
         // tests); `stop` then has nothing to stop.
         bool Synchronous = false;
-        // Depth used by a `go` without `depth` (also `go infinite`, which
-        // then ends by itself).
+        // Depth used by a `go` with no limit at all.
         int DefaultDepth = 5;
-        // Upper bound for `go depth` and `go perft` (the board allows 8).
+        // Upper bound for `go depth` and the levels' depths (the board allows 8).
         int MaxDepth = 8;
+        // How deep a search by the clock, the time, nodes or a mate, and an
+        // analysis (`go infinite`), may go.
+        int MaxSearchDepth = engine::MaxSearchDepth;
         int MaxPerftDepth = 7;
     };
+
+    // The defaults of the options a GUI may set.
+    static constexpr int kDefaultMoveOverheadMs = 30;
+    static constexpr int kMaxMoveOverheadMs = 5000;
 
     explicit UciSession(Output out);
     UciSession(Output out, Options options);
@@ -45,7 +54,8 @@ public:
     // Handles one line. Returns false after `quit`.
     bool HandleLine(std::string_view line);
 
-    // Waits for a running search or perft to end by itself.
+    // Waits for a running search or perft to end by itself; an analysis,
+    // which only ends at `stop`, is stopped (its best move is answered).
     void WaitForSearch();
 
     const TChessBoard& Board() const { return board_; }
@@ -55,8 +65,7 @@ private:
     // "position pgn TEXT": the game's start and moves, read as PGN.
     void PositionOfGame(std::string_view pgn);
     void Go(std::string_view args);
-    // `setoption name Level value <Depth|Beginner|...>` and
-    // `setoption name FullRules value <true|false>`.
+    // `Level`, `FullRules`, `Move Overhead`, `UCI_LimitStrength`, `UCI_Elo`.
     void SetOption(std::string_view args);
     // Loads the board's position into the engine with the options in force.
     void LoadEngine();
@@ -76,7 +85,21 @@ private:
     // from where it stands; the position itself, side, rights and
     // en-passant square stay, the move number starts again at 1.
     void ForgetRepetitions();
-    void Search(int depth, int moveTimeMs);
+    // What one `go` asks of the search.
+    struct SearchPlan {
+        int Depth = 1;
+        bool OpenEnded = false;             // answers only at `stop` (or `ponderhit`)
+        std::optional<int64_t> IterationMs;  // no iteration begins after this
+        std::optional<int64_t> LimitMs;      // the search ends here
+        uint64_t Nodes = 0;                  // 0: no limit
+        int MateMoves = 0;                   // 0: no mate asked for
+    };
+    // The plan of a `go` at a plain level (the level in force, or none for
+    // `Depth`); gentle levels do not plan.
+    SearchPlan PlanSearch(const TGoCommand& go, std::optional<Level> level) const;
+    void Search(const SearchPlan& plan);
+    // The `info` line of a finished iteration.
+    std::string IterationLine(const SearchIteration& it, int64_t ms) const;
     // A gentle level's move, with the protocol's answer.
     void ChooseGentle(const TGentleness& gentle);
     void Say(const std::string& line);
@@ -88,9 +111,16 @@ private:
     TChessEngine engine_;
     std::thread searcher_;
     std::atomic<bool> stop_{false};
+    // An analysis waits here, its search done, for `stop`.
+    std::mutex stopMutex_;
+    std::condition_variable stopped_;
+    bool openEnded_ = false;  // the running search is an analysis (set before it starts)
     // Empty: `go depth` as given (the default); else the level's own play.
     std::optional<Level> level_;
     bool fullRules_ = false;
+    int moveOverheadMs_ = kDefaultMoveOverheadMs;
+    bool limitStrength_ = false;
+    int elo_ = 0;  // set from the measured range when made
     std::mt19937_64 random_{std::random_device{}()};
 };
 
