@@ -61,6 +61,11 @@ TEST(LadderOptions, BadArgumentsAreRefusedWithAReason) {
         {"--limit", "0"},            {"--limit", "soon"},    {"--starts", "-1"},   {"--starts", "some"},
         {"--from", "0"},             {"--games", "4", "--from", "5"},
         {"Easy:Novice"},
+        {"--engine", ""},            {"--engine-option", "UCI_Elo"},               {"--engine-option", "=5"},
+        {"--engine-elo", "strong"},  {"--level", "Master"},  {"--level", "Elo:x"}, {"--clock", "60"},
+        {"--clock", "0+1"},          {"--clock", "1+x"},     {"--clock", "-5+0"},
+        // The engine's settings without an engine.
+        {"--level", "Hard"},         {"--engine-elo", "2000"},
     };
     for (const auto& args : bad) {
         std::string error;
@@ -72,9 +77,33 @@ TEST(LadderOptions, BadArgumentsAreRefusedWithAReason) {
     EXPECT_NE(error.find("Nobody"), std::string::npos);
 }
 
+TEST(LadderOptions, AnOutsideEngineIsPlayedAtTheLevelsGivenUnderAClock) {
+    auto options = Parse({"--engine", "/usr/games/stockfish -x", "--engine-option", "UCI_Elo=1500", "--engine-option",
+                          "Skill Level=3", "--engine-elo", "1500", "--level", "hard", "--level", "Elo:1400",
+                          "--clock", "300+2.5", "--uci-option", "Move Overhead=50", "--games", "4"});
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->EngineCommand, "/usr/games/stockfish -x");
+    EXPECT_EQ(options->EngineName, "/usr/games/stockfish");
+    using Settings = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(options->EngineOptions, (Settings{{"UCI_Elo", "1500"}, {"Skill Level", "3"}}));
+    EXPECT_EQ(options->UciOptions, (Settings{{"Move Overhead", "50"}}));
+    EXPECT_EQ(options->EngineElo, 1500);
+    EXPECT_EQ(options->Levels, (std::vector<std::string>{"hard", "Elo:1400"}));
+    EXPECT_EQ(options->ClockMs, 300000);
+    EXPECT_EQ(options->IncrementMs, 2500);
+    // The Depth level and a minute by default.
+    options = Parse({"--engine", "fairymax", "--engine-name", "Fairy-Max"});
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->Levels, (std::vector<std::string>{"Depth"}));
+    EXPECT_EQ(options->EngineName, "Fairy-Max");
+    EXPECT_EQ(options->ClockMs, 60000);
+    EXPECT_EQ(options->IncrementMs, 0);
+}
+
 TEST(LadderOptions, UsageNamesEveryOption) {
     const std::string usage = UsageText();
-    for (const char* option : {"--pair", "--games", "--jobs", "--full-rules", "--limit", "--seed", "--conversion", "--starts", "--from", "Random", "Hard"})
+    for (const char* option : {"--pair", "--games", "--jobs", "--full-rules", "--limit", "--seed", "--conversion", "--starts", "--from", "Random", "Hard",
+                               "--engine", "--engine-option", "--engine-name", "--engine-elo", "--level", "--clock", "--uci", "--uci-option"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_TRUE(Parse({"--help"})->Help);
 }

@@ -1,6 +1,7 @@
 #include "tools/ladder/Options.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <thread>
 
 namespace zelkor::ladder {
@@ -34,6 +35,31 @@ std::optional<TPairing> ParsePairing(std::string_view text, std::string& error) 
         }
     }
     return TPairing{*sides[0], *sides[1]};
+}
+
+// "NAME=VALUE".
+bool ParseSetting(std::string_view text, std::vector<std::pair<std::string, std::string>>& into) {
+    const size_t equals = text.find('=');
+    if (equals == std::string_view::npos || equals == 0) return false;
+    into.emplace_back(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
+    return true;
+}
+
+// Seconds with an optional fraction, to milliseconds.
+bool ParseSeconds(std::string_view text, int64_t& ms) {
+    double seconds = 0;
+    const std::string copy(text);
+    char* end = nullptr;
+    seconds = std::strtod(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size() || !(seconds >= 0) || seconds > 86400) return false;
+    ms = static_cast<int64_t>(seconds * 1000 + 0.5);
+    return true;
+}
+
+bool KnownLevel(std::string_view name) {
+    if (name == "Depth" || LevelNamed(name)) return true;
+    int elo = 0;
+    return name.rfind("Elo:", 0) == 0 && ParseNumber(name.substr(4), elo) && elo > 0 && elo < 5000;
 }
 
 int DefaultJobs() {
@@ -75,7 +101,9 @@ std::optional<TLadderOptions> ParseOptions(std::span<const std::string_view> arg
             continue;
         }
         if (arg != "--pair" && arg != "--games" && arg != "--jobs" && arg != "--limit" && arg != "--seed" &&
-            arg != "--starts" && arg != "--from") {
+            arg != "--starts" && arg != "--from" && arg != "--engine" && arg != "--engine-name" &&
+            arg != "--engine-option" && arg != "--engine-elo" && arg != "--level" && arg != "--uci" &&
+            arg != "--uci-option" && arg != "--clock") {
             error = "unknown argument '" + std::string(arg) + "'";
             return std::nullopt;
         }
@@ -84,7 +112,39 @@ std::optional<TLadderOptions> ParseOptions(std::span<const std::string_view> arg
             return std::nullopt;
         }
         const std::string_view value = args[++i];
-        if (arg == "--pair") {
+        if (arg == "--engine" || arg == "--engine-name" || arg == "--uci") {
+            if (value.empty()) {
+                error = std::string(arg) + " needs a value";
+                return std::nullopt;
+            }
+            (arg == "--engine" ? options.EngineCommand : arg == "--uci" ? options.UciProgram : options.EngineName) =
+                std::string(value);
+        } else if (arg == "--engine-option" || arg == "--uci-option") {
+            if (!ParseSetting(value, arg == "--engine-option" ? options.EngineOptions : options.UciOptions)) {
+                error = std::string(arg) + " takes NAME=VALUE, not '" + std::string(value) + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--engine-elo") {
+            int elo = 0;
+            if (!ParseNumber(value, elo) || elo < 0 || elo > 5000) {
+                error = "--engine-elo takes an Elo from 0 to 5000";
+                return std::nullopt;
+            }
+            options.EngineElo = elo;
+        } else if (arg == "--level") {
+            if (!KnownLevel(value)) {
+                error = "--level takes Depth, a level's name or Elo:N, not '" + std::string(value) + "'";
+                return std::nullopt;
+            }
+            options.Levels.emplace_back(value);
+        } else if (arg == "--clock") {
+            const size_t plus = value.find('+');
+            if (plus == std::string_view::npos || !ParseSeconds(value.substr(0, plus), options.ClockMs) ||
+                !ParseSeconds(value.substr(plus + 1), options.IncrementMs) || options.ClockMs <= 0) {
+                error = "--clock takes SECONDS+INCREMENT, such as 60+0 or 300+2";
+                return std::nullopt;
+            }
+        } else if (arg == "--pair") {
             const std::optional<TPairing> pairing = ParsePairing(value, error);
             if (!pairing) return std::nullopt;
             options.Pairings.push_back(*pairing);
@@ -126,6 +186,13 @@ std::optional<TLadderOptions> ParseOptions(std::span<const std::string_view> arg
                 std::to_string(options.Games);
         return std::nullopt;
     }
+    if (options.EngineCommand.empty() &&
+        (!options.Levels.empty() || !options.EngineOptions.empty() || options.EngineElo || !options.UciOptions.empty())) {
+        error = "--level, --engine-option, --engine-elo and --uci-option go with --engine";
+        return std::nullopt;
+    }
+    if (!options.EngineCommand.empty() && options.Levels.empty()) options.Levels.emplace_back("Depth");
+    if (options.EngineName.empty()) options.EngineName = options.EngineCommand.substr(0, options.EngineCommand.find(' '));
     if (options.Pairings.empty()) options.Pairings = DefaultLadder();
     return options;
 }
@@ -136,6 +203,9 @@ std::string UsageText() {
     return "usage: zelkor-ladder [--pair A:B]... [--games N] [--from K] [--jobs J] [--full-rules] [--limit MS]\n"
            "                     [--seed S]\n"
            "       zelkor-ladder --conversion [--starts N] [--seed S]\n"
+           "       zelkor-ladder --engine CMD [--engine-option N=V]... [--engine-name NAME] [--engine-elo E]\n"
+           "                     [--level L]... [--clock S+I] [--games N] [--from K] [--jobs J] [--seed S]\n"
+           "                     [--uci PATH] [--uci-option N=V]...\n"
            "  --pair A:B    let A play B (repeatable); a name is one of " +
            levels +
            "Random\n"
@@ -150,7 +220,18 @@ std::string UsageText() {
            "  --conversion  every level mates king and queen, and king and rook, against a bare king from\n"
            "                ten chosen starts and N random ones of each material (default 20), with and\n"
            "                without full rules; prints how many were mated and in how many plies\n"
-           "  --seed S      seed of the openings, the random starts and the sides' random choices (default 1)\n";
+           "  --seed S      seed of the openings, the random starts and the sides' random choices (default 1)\n"
+           "  --engine CMD  play zelkor-uci against the UCI engine CMD (run by /bin/sh) under a clock that\n"
+           "                the ladder keeps; reports the score, the Elo, losses on time and the time per move\n"
+           "                against the budget the clock gives\n"
+           "  --engine-option N=V  an option for that engine (repeatable), such as UCI_Elo=1500\n"
+           "  --engine-name NAME   its name in the tables (default: the command's first word)\n"
+           "  --engine-elo E       its strength, to give zelkor-uci's in Elo\n"
+           "  --level L     zelkor-uci's level: Depth (default), " + levels + "or Elo:N\n"
+           "                (UCI_LimitStrength at N); repeatable, one match each\n"
+           "  --clock S+I   each side's seconds and increment (default 60+0)\n"
+           "  --uci PATH    the zelkor-uci program (default: the one built beside this program)\n"
+           "  --uci-option N=V     another option for zelkor-uci (repeatable), such as Move Overhead=50\n";
 }
 
 } // namespace zelkor::ladder

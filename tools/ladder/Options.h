@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/ladder/Contestant.h"
@@ -32,6 +33,19 @@ struct TLadderOptions {
     bool Help = false;  // only asked for the usage; nothing else is set
     bool Conversion = false;  // only the table of mating a bare king
     int RandomStarts = 20;    // with Conversion: random starts of each material beside the chosen ten
+
+    // Against an outside engine (--engine): `zelkor-uci` at each of
+    // `Levels` plays it through pipes under a clock the ladder keeps.
+    std::string EngineCommand;
+    std::string EngineName;  // default: the command's first word
+    std::vector<std::pair<std::string, std::string>> EngineOptions;
+    std::optional<int> EngineElo;  // its known strength, to give ours in Elo
+    // "Depth", a level's name, or "Elo:N" (UCI_LimitStrength at N).
+    std::vector<std::string> Levels;
+    std::string UciProgram;  // default: zelkor-uci of the same build
+    std::vector<std::pair<std::string, std::string>> UciOptions;
+    int64_t ClockMs = 60000;
+    int64_t IncrementMs = 0;
 };
 
 // Beginner-Random, Novice-Beginner, Easy-Novice, Medium-Easy, Hard-Medium.

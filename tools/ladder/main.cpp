@@ -3,6 +3,7 @@
 //
 //   zelkor-ladder [--pair A:B]... [--games N] [--from K] [--jobs J] [--full-rules] [--limit MS] [--seed S]
 //   zelkor-ladder --conversion [--starts N] [--seed S]
+//   zelkor-ladder --engine CMD [--engine-option N=V]... [--level L]... [--clock S+I] ...
 //
 // Every move is judged by the game's board before it counts. Exit code 0
 // when every game was played through, 2 when the board refused a move (the
@@ -16,7 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include <filesystem>
+#include <optional>
+
 #include "tools/ladder/Conversion.h"
+#include "tools/ladder/EngineMatch.h"
 #include "tools/ladder/LadderRunner.h"
 #include "tools/ladder/Openings.h"
 #include "tools/ladder/Options.h"
@@ -69,6 +74,61 @@ int Run(const TLadderOptions& options) {
     return 0;
 }
 
+// zelkor-uci of the same build: beside this program's folder.
+std::string DefaultUciProgram() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "zelkor-uci";
+    return (self.parent_path().parent_path() / "uci" / "zelkor-uci").string();
+}
+
+// Quoted for /bin/sh.
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+int RunMatches(const TLadderOptions& options) {
+    TMatchSettings settings;
+    settings.ClockMs = options.ClockMs;
+    settings.IncrementMs = options.IncrementMs;
+    settings.Games = options.Games;
+    settings.Jobs = options.Jobs;
+    const std::string uci = options.UciProgram.empty() ? DefaultUciProgram() : options.UciProgram;
+    TEnginePlayer opponent{options.EngineName, options.EngineCommand, options.EngineOptions, std::nullopt};
+    std::printf("zelkor-ladder: zelkor-uci against %s, %d games a level, clock %.3g s + %.3g s, jobs %d, seed %llu\n",
+                options.EngineName.c_str(), options.Games, static_cast<double>(options.ClockMs) / 1000,
+                static_cast<double>(options.IncrementMs) / 1000, options.Jobs,
+                static_cast<unsigned long long>(options.Seed));
+    std::fflush(stdout);
+    const std::vector<TOpening> openings = MakeOpenings(options.Seed, options.Games / 2);
+    std::string tables;
+    for (const std::string& level : options.Levels) {
+        TEnginePlayer ours{level, Quoted(uci), {}, 30};
+        if (level.rfind("Elo:", 0) == 0) {
+            ours.Options = {{"UCI_LimitStrength", "true"}, {"UCI_Elo", level.substr(4)}};
+        } else {
+            ours.Options = {{"Level", level}};
+        }
+        for (const auto& option : options.UciOptions) {
+            ours.Options.push_back(option);
+            if (option.first == "Move Overhead") ours.CheckedOverheadMs = std::atoll(option.second.c_str());
+        }
+        const TMatchResult result = PlayMatch(ours, opponent, settings, openings, [&](const TMatchGame& game) {
+            const char* outcome = game.FirstResult > 0 ? "wins" : game.FirstResult < 0 ? "loses" : "draws";
+            std::fprintf(stderr, "[%s-%s %d/%d] %s %s (%s) after %d plies: %s\n", level.c_str(),
+                         options.EngineName.c_str(), game.Number + 1, options.Games, level.c_str(), outcome,
+                         game.FirstIsWhite ? "White" : "Black", game.Plies, game.Reason.c_str());
+        });
+        const std::string table = MatchReport(ours, opponent, settings, result, options.EngineElo);
+        std::printf("\n%s", table.c_str());
+        std::fflush(stdout);
+        tables += table + "\n";
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +148,7 @@ int main(int argc, char** argv) {
             PrintConversionTable(options->RandomStarts, options->Seed);
             return 0;
         }
+        if (!options->EngineCommand.empty()) return RunMatches(*options);
         return Run(*options);
     } catch (const TFault& fault) {
         std::printf("FAULT: %s\n", fault.what());

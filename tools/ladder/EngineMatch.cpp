@@ -1,0 +1,269 @@
+#include "tools/ladder/EngineMatch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <poll.h>
+#include <stdexcept>
+
+#include "chess/MoveText.h"
+#include "chess/TimeBudget.h"
+#include "tools/ladder/Referee.h"
+#include "tools/ladder/Report.h"
+#include "tools/ladder/UciProcess.h"
+
+namespace zelkor::ladder {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kHandshakeLimit{20000};
+
+double MsBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+std::unique_ptr<TUciProcess> StartEngine(const TEnginePlayer& player) {
+    auto engine = std::make_unique<TUciProcess>(player.Command);
+    engine->Send("uci");
+    if (!engine->WaitFor("uciok", kHandshakeLimit))
+        throw std::runtime_error(player.Name + " (" + player.Command + ") did not answer uci with uciok");
+    for (const auto& [name, value] : player.Options) engine->Send("setoption name " + name + " value " + value);
+    engine->Send("ucinewgame");
+    engine->Send("isready");
+    if (!engine->WaitFor("readyok", kHandshakeLimit))
+        throw std::runtime_error(player.Name + " did not answer isready with readyok");
+    return engine;
+}
+
+// A game in play.
+struct Game {
+    TMatchGame Record;
+    std::unique_ptr<TReferee> Referee = std::make_unique<TReferee>();
+    std::unique_ptr<TUciProcess> Engines[2];  // first, second
+    double ClockMs[2] = {0, 0};               // first, second
+    int Mover = 0;                            // the player asked for a move
+    Clock::time_point AskedAt;
+    TTimeBudget Budget;  // the mover's, as the clock gives it
+    bool Over = false;
+};
+
+int WhitePlayer(const Game& game) { return game.Record.FirstIsWhite ? 0 : 1; }
+
+class Match {
+public:
+    Match(const TEnginePlayer& first, const TEnginePlayer& second, const TMatchSettings& settings,
+          const std::vector<TOpening>& openings, const std::function<void(const TMatchGame&)>& onGameEnd)
+        : players_{&first, &second}, settings_(settings), openings_(openings), onGameEnd_(onGameEnd) {}
+
+    TMatchResult Run() {
+        for (int n = 0; n < settings_.Games; ++n) waiting_.push_back(n);
+        while (!waiting_.empty() || !playing_.empty()) {
+            while (!waiting_.empty() && static_cast<int>(playing_.size()) < std::max(1, settings_.Jobs)) {
+                playing_.push_back(Start(waiting_.front()));
+                waiting_.pop_front();
+                if (!playing_.back()->Over) Ask(*playing_.back());
+            }
+            Wait();
+            for (auto& game : playing_)
+                if (!game->Over) Hear(*game);
+            for (auto it = playing_.begin(); it != playing_.end();) {
+                if ((*it)->Over) {
+                    Finish(**it);
+                    it = playing_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        std::sort(result_.Games.begin(), result_.Games.end(),
+                  [](const TMatchGame& a, const TMatchGame& b) { return a.Number < b.Number; });
+        return result_;
+    }
+
+private:
+    std::unique_ptr<Game> Start(int number) {
+        auto game = std::make_unique<Game>();
+        game->Record.Number = number;
+        game->Record.FirstIsWhite = number % 2 == 0;
+        for (int p = 0; p < 2; ++p) {
+            game->Engines[p] = StartEngine(*players_[p]);
+            game->ClockMs[p] = static_cast<double>(settings_.ClockMs);
+        }
+        for (const engine::EngineMove& move : openings_.at(static_cast<size_t>(number / 2))) {
+            if (!game->Referee->Play(move)) throw TFault("the board refuses the opening move " + MoveText(move));
+            AddMove(*game, MoveText(move));
+        }
+        if (game->Referee->Ended()) EndByBoard(*game);
+        return game;
+    }
+
+    static void AddMove(Game& game, const std::string& text) {
+        if (!game.Record.Moves.empty()) game.Record.Moves += ' ';
+        game.Record.Moves += text;
+    }
+
+    void Ask(Game& game) {
+        const bool whiteToMove = game.Referee->Board().WhiteToMove();
+        game.Mover = whiteToMove == game.Record.FirstIsWhite ? 0 : 1;
+        const int white = WhitePlayer(game);
+        const auto ms = [](double v) { return std::to_string(static_cast<int64_t>(std::max(v, 0.0))); };
+        const std::string inc = std::to_string(settings_.IncrementMs);
+        TUciProcess& engine = *game.Engines[game.Mover];
+        engine.Send("position startpos" + (game.Record.Moves.empty() ? "" : " moves " + game.Record.Moves));
+        engine.Send("go wtime " + ms(game.ClockMs[white]) + " btime " + ms(game.ClockMs[1 - white]) + " winc " + inc +
+                    " binc " + inc);
+        game.AskedAt = Clock::now();
+        if (players_[game.Mover]->CheckedOverheadMs)
+            game.Budget = BudgetForMove(
+                TClockState{static_cast<int64_t>(game.ClockMs[game.Mover]), settings_.IncrementMs, 0},
+                *players_[game.Mover]->CheckedOverheadMs);
+    }
+
+    // Until some engine has written, or some side's time has run out.
+    void Wait() {
+        std::vector<pollfd> fds;
+        double waitMs = 1000;
+        const auto now = Clock::now();
+        for (const auto& game : playing_) {
+            if (game->Over) return;
+            fds.push_back(pollfd{game->Engines[game->Mover]->OutputFd(), POLLIN, 0});
+            waitMs = std::min(waitMs, game->ClockMs[game->Mover] + static_cast<double>(settings_.HangGraceMs) - MsBetween(game->AskedAt, now));
+        }
+        if (fds.empty()) return;
+        poll(fds.data(), fds.size(), static_cast<int>(std::clamp(waitMs, 1.0, 1000.0)));
+    }
+
+    void Hear(Game& game) {
+        TUciProcess& engine = *game.Engines[game.Mover];
+        while (std::optional<std::string> line = engine.TakeLine()) {
+            if (line->rfind("bestmove ", 0) != 0) continue;
+            const double used = MsBetween(game.AskedAt, Clock::now());
+            Answered(game, line->substr(9, line->find(' ', 9) - 9), used);
+            return;
+        }
+        const double waited = MsBetween(game.AskedAt, Clock::now());
+        if (engine.Ended()) {
+            EndBy(game, TMatchEnd::EngineFailed, players_[game.Mover]->Name + " ended", game.Mover == 0 ? -1 : 1);
+        } else if (waited > game.ClockMs[game.Mover] + static_cast<double>(settings_.HangGraceMs)) {
+            ++result_.Sides[game.Mover].TimeLosses;
+            EndBy(game, TMatchEnd::Time, "time (no answer)", game.Mover == 0 ? -1 : 1);
+        }
+    }
+
+    void Answered(Game& game, const std::string& moveText, double usedMs) {
+        TSideFigures& side = result_.Sides[game.Mover];
+        side.MoveMs.push_back(usedMs);
+        if (players_[game.Mover]->CheckedOverheadMs) {
+            if (game.Budget.BudgetMs > 0) side.BudgetShare.push_back(usedMs / static_cast<double>(game.Budget.BudgetMs));
+            if (usedMs > static_cast<double>(game.Budget.LimitMs + *players_[game.Mover]->CheckedOverheadMs))
+                ++side.OverLimit;
+        }
+        game.ClockMs[game.Mover] -= usedMs;
+        const int lost = game.Mover == 0 ? -1 : 1;
+        if (game.ClockMs[game.Mover] < 0) {
+            ++side.TimeLosses;
+            EndBy(game, TMatchEnd::Time, "time", lost);
+            return;
+        }
+        game.ClockMs[game.Mover] += static_cast<double>(settings_.IncrementMs);
+        const double left = game.ClockMs[game.Mover];
+        if (side.MoveMs.size() == 1 || left < side.LeastTimeLeftMs) side.LeastTimeLeftMs = left;
+        const std::optional<engine::EngineMove> move = MoveFromText(moveText);
+        if (!move || !game.Referee->Play(*move)) {
+            ++side.IllegalMoves;
+            EndBy(game, TMatchEnd::IllegalMove, "illegal move " + moveText.substr(0, 16), lost);
+            return;
+        }
+        AddMove(game, MoveText(*move));
+        if (game.Referee->Ended())
+            EndByBoard(game);
+        else
+            Ask(game);
+    }
+
+    void EndByBoard(Game& game) {
+        const int whiteResult = game.Referee->Result();
+        EndBy(game, TMatchEnd::Board, GameEndName(game.Referee->End()),
+              game.Record.FirstIsWhite ? whiteResult : -whiteResult);
+    }
+
+    void EndBy(Game& game, TMatchEnd end, std::string reason, int firstResult) {
+        game.Record.End = end;
+        game.Record.Reason = std::move(reason);
+        game.Record.FirstResult = firstResult;
+        game.Record.Plies = game.Referee->Plies();
+        game.Over = true;
+    }
+
+    void Finish(Game& game) {
+        TScoreTally& tally = result_.Tally;
+        if (game.Record.FirstResult > 0) ++tally.Wins;
+        else if (game.Record.FirstResult < 0) ++tally.Losses;
+        else ++tally.Draws;
+        result_.Games.push_back(game.Record);
+        if (onGameEnd_) onGameEnd_(game.Record);
+    }
+
+    const TEnginePlayer* players_[2];
+    const TMatchSettings& settings_;
+    const std::vector<TOpening>& openings_;
+    const std::function<void(const TMatchGame&)>& onGameEnd_;
+    std::deque<int> waiting_;
+    std::vector<std::unique_ptr<Game>> playing_;
+    TMatchResult result_;
+};
+
+std::string Fixed(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+} // namespace
+
+TMatchResult PlayMatch(const TEnginePlayer& first, const TEnginePlayer& second, const TMatchSettings& settings,
+                       const std::vector<TOpening>& openings, const std::function<void(const TMatchGame&)>& onGameEnd) {
+    return Match(first, second, settings, openings, onGameEnd).Run();
+}
+
+std::string MatchReport(const TEnginePlayer& first, const TEnginePlayer& second, const TMatchSettings& settings,
+                        const TMatchResult& result, std::optional<int> secondElo) {
+    const TScoreTally& t = result.Tally;
+    const TEloEstimate elo = EstimateElo(t);
+    std::string text = "| match | clock | games | +/=/- | score | Elo difference | 95% interval |";
+    if (secondElo) text += " Elo of " + first.Name + " |";
+    text += "\n|---|---|---|---|---|---|---|" + std::string(secondElo ? "---|" : "") + "\n";
+    text += "| " + first.Name + " - " + second.Name + " | " + Fixed("%.0f", static_cast<double>(settings.ClockMs) / 1000) +
+            " s + " + Fixed("%.2g", static_cast<double>(settings.IncrementMs) / 1000) + " s | " +
+            std::to_string(t.Games()) + " | +" + std::to_string(t.Wins) + " =" + std::to_string(t.Draws) + " -" +
+            std::to_string(t.Losses) + " | " + Fixed("%.1f %%", 100 * t.Score()) + " | " + FormatElo(elo.Elo) + " | " +
+            FormatInterval(elo) + " |";
+    if (secondElo) {
+        TEloEstimate absolute = elo;
+        absolute.Elo += *secondElo;
+        absolute.Low += *secondElo;
+        absolute.High += *secondElo;
+        const std::string value = FormatElo(absolute.Elo);
+        text += " " + (value[0] == '+' ? value.substr(1) : value) + " " + FormatInterval(absolute) + " |";
+    }
+    text += "\n\n| side | moves | median ms | longest ms | least left ms | losses on time | illegal moves | "
+            "median of budget | moves over limit + overhead |\n|---|---|---|---|---|---|---|---|---|\n";
+    const TEnginePlayer* players[2] = {&first, &second};
+    for (int p = 0; p < 2; ++p) {
+        const TSideFigures& side = result.Sides[p];
+        const TTimeSummary times = SummarizeTimes(side.MoveMs);
+        const TTimeSummary shares = SummarizeTimes(side.BudgetShare);
+        const bool checked = players[p]->CheckedOverheadMs.has_value();
+        text += "| " + players[p]->Name + " | " + std::to_string(times.Count) + " | " + Fixed("%.0f", times.Median) +
+                " | " + Fixed("%.0f", times.Max) + " | " + Fixed("%.0f", side.LeastTimeLeftMs) + " | " +
+                std::to_string(side.TimeLosses) + " | " + std::to_string(side.IllegalMoves) + " | " +
+                (checked ? Fixed("%.0f %%", 100 * shares.Median) : "-") + " | " +
+                (checked ? std::to_string(side.OverLimit) : "-") + " |\n";
+    }
+    return text;
+}
+
+} // namespace zelkor::ladder
