@@ -153,7 +153,7 @@ std::string FenText(const FenPosition& p) {
     return fen + " " + std::to_string(p.HalfMoveClock) + " " + std::to_string(p.FullMoveNumber);
 }
 
-std::string BoardToFen(const TChessBoard& board) {
+FenPosition BoardPosition(const TChessBoard& board) {
     FenPosition position;
     position.Placement.assign(64, ' ');
     for (int i = 1; i <= 64; ++i) {
@@ -164,7 +164,9 @@ std::string BoardToFen(const TChessBoard& board) {
     position.Castling = board.CastlingAllowed();
     position.EnPassant = board.EnPassant();
     position.FullMoveNumber = board.CurrentMove();
-    return FenText(position);
+    return position;
 }
+
+std::string BoardToFen(const TChessBoard& board) { return FenText(BoardPosition(board)); }
 
 } // namespace zelkor

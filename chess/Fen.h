@@ -36,8 +36,11 @@ void ApplyFen(TChessBoard& board, const FenPosition& position);
 // The position as FEN, all six fields.
 std::string FenText(const FenPosition& position);
 
-// The board's position, side, rights and en-passant square as FEN, with a
-// half-move clock of 0 and the board's move number.
+// The board's position, side, rights, en-passant square and move number,
+// with a half-move clock of 0.
+FenPosition BoardPosition(const TChessBoard& board);
+
+// BoardPosition as FEN.
 std::string BoardToFen(const TChessBoard& board);
 
 inline constexpr std::string_view StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "chess/EngineSquares.h"
 #include "chess/GamePosition.h"
 #include "chess/San.h"
 
@@ -18,16 +19,6 @@ FenPosition FenOfState(const TBoardState& state) {
     p.EnPassant = state.EnPassant;
     p.FullMoveNumber = state.CurrentMove;
     return p;
-}
-
-int PromoteOfLetter(char letter) {
-    switch (ToUpperLetter(letter)) {
-    case 'N': return 1;
-    case 'B': return 2;
-    case 'R': return 3;
-    case 'Q': return 4;
-    default: return 0;
-    }
 }
 
 std::string ComputerName(const TSceneState& state) {
@@ -47,7 +38,7 @@ std::string ResultOf(const TSceneState& state) {
 
 std::string SanOfBoardMove(const TChessBoard& board, Square from, Square to, char promotion) {
     const TGamePosition position(FenOfState(board.State()));
-    const engine::EngineMove* move = position.FindLegal(SquareIndex(from) - 1, SquareIndex(to) - 1, PromoteOfLetter(promotion));
+    const engine::EngineMove* move = position.FindLegal(EngineSquare(from), EngineSquare(to), PromotionCode(promotion));
     return move ? SanOfMove(position, *move) : std::string{};
 }
 
@@ -58,7 +49,7 @@ std::string GameAsPgn(const TChessBoard& board, const TSceneState& state, std::s
     TGamePosition position(game.Start);
     for (const TPlayedMove& move : played) {
         const engine::EngineMove* legal =
-            position.FindLegal(SquareIndex(move.From) - 1, SquareIndex(move.To) - 1, PromoteOfLetter(move.Promotion));
+            position.FindLegal(EngineSquare(move.From), EngineSquare(move.To), PromotionCode(move.Promotion));
         // The board and the generator agree on every move; a move they do
         // not agree on ends the record there rather than writing a wrong one.
         if (!legal) break;

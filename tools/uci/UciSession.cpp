@@ -165,11 +165,8 @@ void UciSession::PositionOfGame(std::string_view pgn) {
 
 void UciSession::ForgetRepetitions() {
     if (!board_.IsThreefoldRepetition()) return;
-    FenPosition here;
-    here.Placement = board_.Position();
-    here.WhiteToMove = board_.WhiteToMove();
-    here.Castling = board_.CastlingAllowed();
-    here.EnPassant = board_.EnPassant();
+    FenPosition here = BoardPosition(board_);
+    here.FullMoveNumber = 1;
     ApplyFen(board_, here);
 }
 
