@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -59,7 +60,7 @@ public:
         : players_{&first, &second}, settings_(settings), openings_(openings), onGameEnd_(onGameEnd) {}
 
     TMatchResult Run() {
-        for (int n = 0; n < settings_.Games; ++n) waiting_.push_back(n);
+        for (int n = std::max(settings_.FirstGame, 0); n < settings_.Games; ++n) waiting_.push_back(n);
         while (!waiting_.empty() || !playing_.empty()) {
             while (!waiting_.empty() && static_cast<int>(playing_.size()) < std::max(1, settings_.Jobs)) {
                 playing_.push_back(Start(waiting_.front()));
@@ -242,12 +243,19 @@ std::string MatchReport(const TEnginePlayer& first, const TEnginePlayer& second,
             std::to_string(t.Losses) + " | " + Fixed("%.1f %%", 100 * t.Score()) + " | " + FormatElo(elo.Elo) + " | " +
             FormatInterval(elo) + " |";
     if (secondElo) {
-        TEloEstimate absolute = elo;
-        absolute.Elo += *secondElo;
-        absolute.Low += *secondElo;
-        absolute.High += *secondElo;
-        const std::string value = FormatElo(absolute.Elo);
-        text += " " + (value[0] == '+' ? value.substr(1) : value) + " " + FormatInterval(absolute) + " |";
+        // The opponent's Elo plus the difference, the interval likewise;
+        // an open end of the interval leaves a bound.
+        const auto rating = [&](double difference) { return Fixed("%.0f", *secondElo + difference); };
+        const bool lowOpen = std::isinf(elo.Low), highOpen = std::isinf(elo.High);
+        std::string value = std::isinf(elo.Elo) ? (elo.Elo > 0 ? "above " : "below ") + rating(elo.Elo > 0 ? elo.Low : elo.High)
+                                                : rating(elo.Elo);
+        if (!std::isinf(elo.Elo)) {
+            if (lowOpen && highOpen) value += " (unbounded)";
+            else if (lowOpen) value += " (< " + rating(elo.High) + ")";
+            else if (highOpen) value += " (> " + rating(elo.Low) + ")";
+            else value += " [" + rating(elo.Low) + ", " + rating(elo.High) + "]";
+        }
+        text += " " + value + " |";
     }
     text += "\n\n| side | moves | median ms | longest ms | least left ms | losses on time | illegal moves | "
             "median of budget | moves over limit + overhead |\n|---|---|---|---|---|---|---|---|---|\n";

@@ -31,6 +31,7 @@ struct TMatchSettings {
     int64_t ClockMs = 60000;  // each side's time at the start
     int64_t IncrementMs = 0;  // added after each move
     int Games = 2;            // even: each opening with both colours
+    int FirstGame = 0;        // games before this one are left out (a cut-off run can be finished)
     int Jobs = 1;             // games at once
     // A side that has not answered this long after its time ran out is
     // taken to hang: it loses on time and its engine is ended.

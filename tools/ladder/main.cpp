@@ -94,6 +94,7 @@ int RunMatches(const TLadderOptions& options) {
     settings.ClockMs = options.ClockMs;
     settings.IncrementMs = options.IncrementMs;
     settings.Games = options.Games;
+    settings.FirstGame = options.FirstGame;
     settings.Jobs = options.Jobs;
     const std::string uci = options.UciProgram.empty() ? DefaultUciProgram() : options.UciProgram;
     TEnginePlayer opponent{options.EngineName, options.EngineCommand, options.EngineOptions, std::nullopt};
