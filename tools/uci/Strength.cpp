@@ -7,16 +7,18 @@ namespace zelkor {
 
 namespace {
 
-// Measured with `zelkor-ladder --engine` against Debian's stockfish at
-// fixed `UCI_Elo` settings, at 60 s + 0.6 s a game; the gentle levels,
-// which stockfish's weakest setting overwhelms, from the ladder's steps
-// below Easy (see the README).
+// Measured with `zelkor-ladder --engine` against Debian's stockfish (15.1)
+// at fixed `UCI_Elo` settings, 20 games each at 60 s + 0.6 s a game: Easy
+// 1420 [1265, 1614] against 1350, Medium 1511 [1331, 1652] against 1600,
+// Hard 1631 [1130, 1783] against 1900. Stockfish plays no weaker than 1350,
+// so the gentle levels are placed below Easy by the ladder's steps between
+// them (Easy - Novice +200, Novice - Beginner +282; see the README).
 constexpr std::array<TLevelStrength, 5> kStrengths = {{
-    {Level::Beginner, 880},
-    {Level::Novice, 1160},
-    {Level::Easy, 1360},
-    {Level::Medium, 1650},
-    {Level::Hard, 1900},
+    {Level::Beginner, 938},
+    {Level::Novice, 1220},
+    {Level::Easy, 1420},
+    {Level::Medium, 1511},
+    {Level::Hard, 1631},
 }};
 
 } // namespace
