@@ -206,7 +206,24 @@ protected:
     // Leaves the launcher for a window (full screen unticked) with its start button.
     void StartButtonWindowed(const TXDriver::TWindowInfo& launcher) {
         const int k = std::max(1, launcher.Width / kLauncherW);
-        driver.Click(launcher, k * (245 + 8), k * (312 + 8));
+        const int x = k * (245 + 8), y = k * (312 + 8);
+        // The box's face, where the tick is drawn. On a busy machine a click
+        // that comes before the launcher reads input is lost, and the game
+        // would then start full screen: the box is clicked again only while
+        // it still shows its tick, so a late click cannot tick it back.
+        auto face = [&] {
+            std::vector<uint32_t> pixels;
+            for (int dy = -4; dy <= 4; dy += 2)
+                for (int dx = -4; dx <= 4; dx += 2) pixels.push_back(driver.Pixel(launcher, x + k * dx, y + k * dy));
+            return pixels;
+        };
+        const std::vector<uint32_t> ticked = face();
+        bool unticked = false;
+        for (int attempt = 0; attempt < 2 && !unticked; ++attempt) {
+            driver.Click(launcher, x, y);
+            unticked = TXDriver::WaitUntil([&] { return face() != ticked; }, 20s);
+        }
+        EXPECT_TRUE(unticked) << "the full-screen box kept its tick: " << Keep(launcher, "launcher");
         driver.Click(launcher, k * kStartX, k * kStartY);
     }
 
