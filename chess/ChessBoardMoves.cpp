@@ -1,6 +1,7 @@
 // Carrying out a move: the pieces, promotion, en passant, the castling rook,
 // the rights, the record of the game, and the events in their fixed order.
 
+#include "chess/CastlingRules.h"
 #include "chess/ChessBoard.h"
 
 namespace zelkor {
@@ -95,13 +96,9 @@ bool TChessBoard::ExecuteMove(Square oldSq, Square newSq) {
 
     Square rookFrom = Square::None;
     Square rookTo = Square::None;
-    if (now == 'K' && oldSq == Square::E1) {
-        if (newSq == Square::G1) rookFrom = Square::H1, rookTo = Square::F1;
-        if (newSq == Square::C1) rookFrom = Square::A1, rookTo = Square::D1;
-    } else if (now == 'k' && oldSq == Square::E8) {
-        if (newSq == Square::G8) rookFrom = Square::H8, rookTo = Square::F8;
-        if (newSq == Square::C8) rookFrom = Square::A8, rookTo = Square::D8;
-    }
+    for (const TCastlingRule& rule : kCastlingRules)
+        if (now == (rule.White ? 'K' : 'k') && oldSq == rule.KingFrom && newSq == rule.KingTo)
+            rookFrom = rule.RookFrom, rookTo = rule.RookTo;
     if (rookFrom != Square::None) {
         SetSquare(rookTo, now == 'K' ? 'R' : 'r');
         SetSquare(rookFrom, Blank);
@@ -110,30 +107,12 @@ bool TChessBoard::ExecuteMove(Square oldSq, Square newSq) {
         Fire(OnCastle, this, oldSq, newSq);
     }
 
-    switch (oldSq) {
-    case Square::A1: castlingAllowed_.Exclude(CanStillCastle::WhiteQueenSide); break;
-    case Square::E1:
-        castlingAllowed_.Exclude(CanStillCastle::WhiteQueenSide).Exclude(CanStillCastle::WhiteKingSide);
-        break;
-    case Square::H1: castlingAllowed_.Exclude(CanStillCastle::WhiteKingSide); break;
-    case Square::A8: castlingAllowed_.Exclude(CanStillCastle::BlackQueenSide); break;
-    case Square::E8:
-        castlingAllowed_.Exclude(CanStillCastle::BlackQueenSide).Exclude(CanStillCastle::BlackKingSide);
-        break;
-    case Square::H8: castlingAllowed_.Exclude(CanStillCastle::BlackKingSide); break;
-    default: break;
-    }
-    // A capture on a corner takes the right of the rook that stood there:
-    // another rook that comes to the corner later has moved.
-    if (captured != Blank) {
-        switch (newSq) {
-        case Square::A1: castlingAllowed_.Exclude(CanStillCastle::WhiteQueenSide); break;
-        case Square::H1: castlingAllowed_.Exclude(CanStillCastle::WhiteKingSide); break;
-        case Square::A8: castlingAllowed_.Exclude(CanStillCastle::BlackQueenSide); break;
-        case Square::H8: castlingAllowed_.Exclude(CanStillCastle::BlackKingSide); break;
-        default: break;
-        }
-    }
+    // A king or rook that leaves home gives up its castlings; a capture on a
+    // corner takes the right of the rook that stood there: another rook that
+    // comes to the corner later has moved.
+    for (const TCastlingRule& rule : kCastlingRules)
+        if (oldSq == rule.KingFrom || oldSq == rule.RookFrom || (captured != Blank && newSq == rule.RookFrom))
+            castlingAllowed_.Exclude(rule.Right);
 
     undo.After = State();
     if (const MoveInfo* entry = history_.Find(currentMove_, whiteToMove_ ? 0 : 1)) undo.AfterEntry = *entry;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "chess/CastlingRules.h"
 #include "chess/ChessBoard.h"
 
 namespace zelkor {
@@ -163,30 +164,14 @@ bool TChessBoard::KingMoveOk(Square oldSq, Square newSq) const {
 }
 
 bool TChessBoard::CastlingOk(Square oldSq, Square newSq) const {
-    struct Form {
-        Square from, to;
-        CanStillCastle right;
-        char king;
-        Square rookHome;
-        Square blank[3];
-        Square safe[3];
-    };
-    using S = Square;
-    static constexpr Form kForms[4] = {
-        {S::E1, S::G1, CanStillCastle::WhiteKingSide, 'K', S::H1, {S::F1, S::G1, S::None}, {S::E1, S::F1, S::G1}},
-        {S::E1, S::C1, CanStillCastle::WhiteQueenSide, 'K', S::A1, {S::B1, S::C1, S::D1}, {S::E1, S::D1, S::C1}},
-        {S::E8, S::G8, CanStillCastle::BlackKingSide, 'k', S::H8, {S::F8, S::G8, S::None}, {S::E8, S::F8, S::G8}},
-        {S::E8, S::C8, CanStillCastle::BlackQueenSide, 'k', S::A8, {S::B8, S::C8, S::D8}, {S::E8, S::D8, S::C8}},
-    };
-    for (const Form& form : kForms) {
-        if (form.from != oldSq || form.to != newSq) continue;
-        if (!castlingAllowed_.Has(form.right)) return false;
-        const char rook = form.king == 'K' ? 'R' : 'r';
-        if (PieceAt(form.rookHome) != rook) return false;
-        for (Square s : form.blank)
+    for (const TCastlingRule& rule : kCastlingRules) {
+        if (rule.KingFrom != oldSq || rule.KingTo != newSq) continue;
+        if (!castlingAllowed_.Has(rule.Right)) return false;
+        if (PieceAt(rule.RookFrom) != (rule.White ? 'R' : 'r')) return false;
+        for (Square s : rule.MustBeEmpty)
             if (s != Square::None && !IsEmptyCell(PieceAt(s))) return false;
-        for (Square s : form.safe) {
-            const bool attacked = form.king == 'K' ? WhiteKingAttacked(oldSq, s) : BlackKingAttacked(oldSq, s);
+        for (Square s : rule.KingPasses) {
+            const bool attacked = rule.White ? WhiteKingAttacked(oldSq, s) : BlackKingAttacked(oldSq, s);
             if (attacked) return false;
         }
         return true;

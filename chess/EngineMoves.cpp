@@ -7,6 +7,7 @@
 
 #include <bit>
 
+#include "chess/CastlingRules.h"
 #include "chess/ChessEngine.h"
 #include "chess/EngineGeometry.h"
 #include "chess/EngineTables.h"
@@ -16,9 +17,6 @@ namespace zelkor {
 using namespace engine;
 
 namespace {
-
-// Squares of the castling moves.
-constexpr int E1 = 60, G1 = 62, C1 = 58, E8 = 4, G8 = 6, C8 = 2;
 
 constexpr int kDiagonalDirs[4] = {0, 2, 5, 7};
 constexpr int kLineDirs[4] = {1, 3, 4, 6};
@@ -173,13 +171,9 @@ void TChessEngine::Generate() {
     }
 
     if constexpr (!CapturesOnly) {
-        if (side == White) {
-            if (CastleRights & crWhiteKingSide) AddMove(E1, G1, mfCastle);
-            if (CastleRights & crWhiteQueenSide) AddMove(E1, C1, mfCastle);
-        } else {
-            if (CastleRights & crBlackKingSide) AddMove(E8, G8, mfCastle);
-            if (CastleRights & crBlackQueenSide) AddMove(E8, C8, mfCastle);
-        }
+        for (const TCastlingRule& rule : kCastlingRules)
+            if (rule.White == (side == White) && (CastleRights & rule.EngineBit()))
+                AddMove(CastlingSquare(rule.KingFrom), CastlingSquare(rule.KingTo), mfCastle);
     }
     GenerateEnPassant();
     PlyFirst[Ply + 1] = PlyEnd[Ply];
@@ -206,30 +200,15 @@ bool TChessEngine::DoMove(EngineMove m) {
 
     if (m.Flags & mfCastle) {
         if (SideToMoveInCheck()) return false;
-        int rookFrom = 0, rookTo = 0;
-        switch (to) {
-        case G1:
-            if (Colors[61] != Empty || Colors[62] != Empty) return false;
-            if (SquareAttacked(61, Opponent) || SquareAttacked(62, Opponent)) return false;
-            rookFrom = 63, rookTo = 61;
-            break;
-        case C1:
-            if (Colors[57] != Empty || Colors[58] != Empty || Colors[59] != Empty) return false;
-            if (SquareAttacked(58, Opponent) || SquareAttacked(59, Opponent)) return false;
-            rookFrom = 56, rookTo = 59;
-            break;
-        case G8:
-            if (Colors[5] != Empty || Colors[6] != Empty) return false;
-            if (SquareAttacked(5, Opponent) || SquareAttacked(6, Opponent)) return false;
-            rookFrom = 7, rookTo = 5;
-            break;
-        case C8:
-            if (Colors[1] != Empty || Colors[2] != Empty || Colors[3] != Empty) return false;
-            if (SquareAttacked(2, Opponent) || SquareAttacked(3, Opponent)) return false;
-            rookFrom = 0, rookTo = 3;
-            break;
-        default: return false;
-        }
+        const TCastlingRule* rule = CastlingByKingMove(from, to);
+        if (!rule) return false;
+        for (Square s : rule->MustBeEmpty)
+            if (s != Square::None && Colors[CastlingSquare(s)] != Empty) return false;
+        // The king's own square is the check tested above.
+        if (SquareAttacked(CastlingSquare(rule->KingPasses[1]), Opponent) ||
+            SquareAttacked(CastlingSquare(rule->KingPasses[2]), Opponent))
+            return false;
+        const int rookFrom = CastlingSquare(rule->RookFrom), rookTo = CastlingSquare(rule->RookTo);
         Clear(rookFrom);
         Put(rookTo, side, Rook);
     }
@@ -281,14 +260,9 @@ void TChessEngine::UndoMove() {
     if (u.Captured != Empty) Put(to, Opponent, u.Captured);
 
     if (m.Flags & mfCastle) {
-        int rookFrom = 0, rookTo = 0;
-        switch (to) {
-        case G1: rookFrom = 63, rookTo = 61; break;
-        case C1: rookFrom = 56, rookTo = 59; break;
-        case G8: rookFrom = 7, rookTo = 5; break;
-        case C8: rookFrom = 0, rookTo = 3; break;
-        default: break;
-        }
+        const TCastlingRule* rule = CastlingByKingMove(from, to);
+        const int rookFrom = rule ? CastlingSquare(rule->RookFrom) : 0;
+        const int rookTo = rule ? CastlingSquare(rule->RookTo) : 0;
         Clear(rookTo);
         Put(rookFrom, SideToMove, Rook);
     }

@@ -1,5 +1,6 @@
 // Filling the engine board from the board component.
 
+#include "chess/CastlingRules.h"
 #include "chess/ChessEngine.h"
 #include "chess/Piece.h"
 
@@ -56,14 +57,12 @@ void TChessEngine::LoadPosition(const std::array<char, 65>& cells, bool whiteToM
     // refuses.
     auto at = [&](int s, int color, int piece) { return Colors[s] == color && Pieces[s] == piece; };
     CastleRights = 0;
-    if (castling.Has(CanStillCastle::WhiteKingSide) && at(60, White, King) && at(63, White, Rook))
-        CastleRights |= crWhiteKingSide;
-    if (castling.Has(CanStillCastle::WhiteQueenSide) && at(60, White, King) && at(56, White, Rook))
-        CastleRights |= crWhiteQueenSide;
-    if (castling.Has(CanStillCastle::BlackKingSide) && at(4, Black, King) && at(7, Black, Rook))
-        CastleRights |= crBlackKingSide;
-    if (castling.Has(CanStillCastle::BlackQueenSide) && at(4, Black, King) && at(0, Black, Rook))
-        CastleRights |= crBlackQueenSide;
+    for (const TCastlingRule& rule : kCastlingRules) {
+        const int color = rule.White ? White : Black;
+        if (castling.Has(rule.Right) && at(CastlingSquare(rule.KingFrom), color, King) &&
+            at(CastlingSquare(rule.RookFrom), color, Rook))
+            CastleRights |= rule.EngineBit();
+    }
 
     // Only an en-passant square that an enemy pawn has just passed, on the
     // side of the board where the side to move can take it.

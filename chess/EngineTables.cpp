@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chess/CastlingRules.h"
 #include "chess/EngineTypes.h"
 
 namespace zelkor::engine {
@@ -25,13 +26,13 @@ EngineTables BuildTables() {
     t.DirOffsets[King] = {-11, -10, -9, -1, 1, 9, 10, 11};
     t.Slides = {false, false, true, true, true, false};
 
+    // A move from or to a king's or rook's home square clears the rights
+    // that need it there.
     t.CastleMask.fill(15);
-    t.CastleMask[0] = 7;    // a8
-    t.CastleMask[4] = 3;    // e8
-    t.CastleMask[7] = 11;   // h8
-    t.CastleMask[56] = 13;  // a1
-    t.CastleMask[60] = 12;  // e1
-    t.CastleMask[63] = 14;  // h1
+    for (const TCastlingRule& rule : kCastlingRules) {
+        t.CastleMask[CastlingSquare(rule.KingFrom)] &= ~rule.EngineBit();
+        t.CastleMask[CastlingSquare(rule.RookFrom)] &= ~rule.EngineBit();
+    }
 
     t.PieceValue = {100, 300, 300, 500, 900, 0};
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "chess/CastlingRules.h"
 #include "chess/ChessBoard.h"
 #include "chess/TextError.h"
 
@@ -66,14 +67,11 @@ bool ParseFen(std::string_view fen, FenPosition& out, std::string& error) {
 
     if (fields[2] != "-") {
         for (char c : fields[2]) {
-            CanStillCastle right;
-            switch (c) {
-            case 'K': right = CanStillCastle::WhiteKingSide; break;
-            case 'Q': right = CanStillCastle::WhiteQueenSide; break;
-            case 'k': right = CanStillCastle::BlackKingSide; break;
-            case 'q': right = CanStillCastle::BlackQueenSide; break;
-            default: return Fail(error, std::string("unexpected castling letter '") + c + "'");
-            }
+            const TCastlingRule* rule = nullptr;
+            for (const TCastlingRule& r : kCastlingRules)
+                if (r.Letter == c) rule = &r;
+            if (!rule) return Fail(error, std::string("unexpected castling letter '") + c + "'");
+            const CanStillCastle right = rule->Right;
             if (p.Castling.Has(right)) return Fail(error, std::string("castling letter '") + c + "' given twice");
             p.Castling.Include(right);
         }
@@ -108,10 +106,9 @@ bool ParseFen(std::string_view fen, FenPosition& out, std::string& error) {
     if (notToMoveInCheck) return Fail(error, "the side not to move is in check");
 
     auto at = [&](Square sq) { return p.Placement[static_cast<size_t>(SquareIndex(sq) - 1)]; };
-    if (at(Square::E1) != 'K' || at(Square::H1) != 'R') p.Castling.Exclude(CanStillCastle::WhiteKingSide);
-    if (at(Square::E1) != 'K' || at(Square::A1) != 'R') p.Castling.Exclude(CanStillCastle::WhiteQueenSide);
-    if (at(Square::E8) != 'k' || at(Square::H8) != 'r') p.Castling.Exclude(CanStillCastle::BlackKingSide);
-    if (at(Square::E8) != 'k' || at(Square::A8) != 'r') p.Castling.Exclude(CanStillCastle::BlackQueenSide);
+    for (const TCastlingRule& rule : kCastlingRules)
+        if (at(rule.KingFrom) != (rule.White ? 'K' : 'k') || at(rule.RookFrom) != (rule.White ? 'R' : 'r'))
+            p.Castling.Exclude(rule.Right);
 
     out = std::move(p);
     return true;
@@ -143,10 +140,8 @@ std::string FenText(const FenPosition& p) {
     }
     fen += p.WhiteToMove ? " w " : " b ";
     std::string castling;
-    if (p.Castling.Has(CanStillCastle::WhiteKingSide)) castling += 'K';
-    if (p.Castling.Has(CanStillCastle::WhiteQueenSide)) castling += 'Q';
-    if (p.Castling.Has(CanStillCastle::BlackKingSide)) castling += 'k';
-    if (p.Castling.Has(CanStillCastle::BlackQueenSide)) castling += 'q';
+    for (const TCastlingRule& rule : kCastlingRules)
+        if (p.Castling.Has(rule.Right)) castling += rule.Letter;
     fen += castling.empty() ? "-" : castling;
     fen += ' ';
     fen += p.EnPassant == Square::None ? "-" : SquareName(p.EnPassant);
