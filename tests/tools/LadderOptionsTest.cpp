@@ -64,12 +64,16 @@ TEST(LadderOptions, BadArgumentsAreRefusedWithAReason) {
         {"--engine", ""},            {"--engine-option", "UCI_Elo"},               {"--engine-option", "=5"},
         {"--engine-elo", "strong"},  {"--level", "Master"},  {"--level", "Elo:x"}, {"--clock", "60"},
         {"--clock", "0+1"},          {"--clock", "1+x"},     {"--clock", "-5+0"},
+        {"--engine", "e", "--engine-protocol", "cecp"},  {"--engine", "e", "--engine-protocol", "UCI2"},
+        {"--engine", "e", "--engine-protocol", ""},      {"--engine", "e", "--engine-protocol"},
         // The engine's settings without an engine.
-        {"--level", "Hard"},         {"--engine-elo", "2000"},
+        {"--level", "Hard"},         {"--engine-elo", "2000"},  {"--engine-protocol", "xboard"},
     };
     for (const auto& args : bad) {
         std::string error;
-        EXPECT_FALSE(Parse(args, &error)) << args[0] << (args.size() > 1 ? args[1] : "");
+        std::string joined;
+        for (const std::string_view arg : args) joined += std::string(arg) + " ";
+        EXPECT_FALSE(Parse(args, &error)) << joined;
         EXPECT_FALSE(error.empty());
     }
     std::string error;
@@ -98,12 +102,26 @@ TEST(LadderOptions, AnOutsideEngineIsPlayedAtTheLevelsGivenUnderAClock) {
     EXPECT_EQ(options->EngineName, "Fairy-Max");
     EXPECT_EQ(options->ClockMs, 60000);
     EXPECT_EQ(options->IncrementMs, 0);
+    EXPECT_EQ(options->EngineProtocol, TEngineProtocol::Uci);
+}
+
+TEST(LadderOptions, AnOutsideEngineMaySpeakXboard) {
+    for (const auto& [word, protocol] :
+         {std::pair{"xboard", TEngineProtocol::Xboard}, std::pair{"uci", TEngineProtocol::Uci}}) {
+        const auto options = Parse({"--engine-protocol", word, "--engine", "/usr/games/fairymax", "--engine-option",
+                                    "Resign=1", "--clock", "10+0.1"});
+        ASSERT_TRUE(options) << word;
+        EXPECT_EQ(options->EngineProtocol, protocol) << word;
+        EXPECT_EQ(options->EngineCommand, "/usr/games/fairymax");
+        EXPECT_EQ(options->EngineName, "/usr/games/fairymax");
+        EXPECT_EQ(options->EngineOptions, (std::vector<std::pair<std::string, std::string>>{{"Resign", "1"}}));
+    }
 }
 
 TEST(LadderOptions, UsageNamesEveryOption) {
     const std::string usage = UsageText();
     for (const char* option : {"--pair", "--games", "--jobs", "--full-rules", "--limit", "--seed", "--conversion", "--starts", "--from", "Random", "Hard",
-                               "--engine", "--engine-option", "--engine-name", "--engine-elo", "--level", "--clock", "--uci", "--uci-option"})
+                               "--engine", "--engine-protocol", "--engine-option", "--engine-name", "--engine-elo", "--level", "--clock", "--uci", "--uci-option"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_TRUE(Parse({"--help"})->Help);
 }

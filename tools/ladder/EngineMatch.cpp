@@ -13,7 +13,8 @@
 #include "chess/TimeBudget.h"
 #include "tools/ladder/Referee.h"
 #include "tools/ladder/Report.h"
-#include "tools/ladder/UciProcess.h"
+#include "tools/ladder/UciSide.h"
+#include "tools/ladder/XboardSide.h"
 
 namespace zelkor::ladder {
 
@@ -26,24 +27,20 @@ double MsBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-std::unique_ptr<TUciProcess> StartEngine(const TEnginePlayer& player) {
-    auto engine = std::make_unique<TUciProcess>(player.Command);
-    engine->Send("uci");
-    if (!engine->WaitFor("uciok", kHandshakeLimit))
-        throw std::runtime_error(player.Name + " (" + player.Command + ") did not answer uci with uciok");
-    for (const auto& [name, value] : player.Options) engine->Send("setoption name " + name + " value " + value);
-    engine->Send("ucinewgame");
-    engine->Send("isready");
-    if (!engine->WaitFor("readyok", kHandshakeLimit))
-        throw std::runtime_error(player.Name + " did not answer isready with readyok");
-    return engine;
+std::unique_ptr<TEngineSide> StartEngine(const TEnginePlayer& player) {
+    if (player.Protocol == TEngineProtocol::Xboard)
+        return std::make_unique<TXboardSide>(player.Name, player.Command, player.Options, kHandshakeLimit);
+    return std::make_unique<TUciSide>(player.Name, player.Command, player.Options, kHandshakeLimit);
 }
 
 // A game in play.
 struct Game {
     TMatchGame Record;
     std::unique_ptr<TReferee> Referee = std::make_unique<TReferee>();
-    std::unique_ptr<TUciProcess> Engines[2];  // first, second
+    std::unique_ptr<TEngineSide> Engines[2];  // first, second
+    std::vector<std::string> Played;          // the moves from the start
+    int OpeningPlies = 0;
+    std::string OpeningFen;                   // the position after the opening
     double ClockMs[2] = {0, 0};               // first, second
     int Mover = 0;                            // the player asked for a move
     Clock::time_point AskedAt;
@@ -97,6 +94,8 @@ private:
             if (!game->Referee->Play(move)) throw TFault("the board refuses the opening move " + MoveText(move));
             AddMove(*game, MoveText(move));
         }
+        game->OpeningPlies = static_cast<int>(game->Played.size());
+        game->OpeningFen = game->Referee->Fen();
         if (game->Referee->Ended()) EndByBoard(*game);
         return game;
     }
@@ -104,18 +103,23 @@ private:
     static void AddMove(Game& game, const std::string& text) {
         if (!game.Record.Moves.empty()) game.Record.Moves += ' ';
         game.Record.Moves += text;
+        game.Played.push_back(text);
     }
 
     void Ask(Game& game) {
         const bool whiteToMove = game.Referee->Board().WhiteToMove();
         game.Mover = whiteToMove == game.Record.FirstIsWhite ? 0 : 1;
-        const int white = WhitePlayer(game);
-        const auto ms = [](double v) { return std::to_string(static_cast<int64_t>(std::max(v, 0.0))); };
-        const std::string inc = std::to_string(settings_.IncrementMs);
-        TUciProcess& engine = *game.Engines[game.Mover];
-        engine.Send("position startpos" + (game.Record.Moves.empty() ? "" : " moves " + game.Record.Moves));
-        engine.Send("go wtime " + ms(game.ClockMs[white]) + " btime " + ms(game.ClockMs[1 - white]) + " winc " + inc +
-                    " binc " + inc);
+        const auto ms = [](double v) { return static_cast<int64_t>(std::max(v, 0.0)); };
+        TMoveRequest request;
+        request.Moves = game.Played;
+        request.OpeningPlies = game.OpeningPlies;
+        request.OpeningFen = game.OpeningFen;
+        request.OwnMs = ms(game.ClockMs[game.Mover]);
+        request.OpponentMs = ms(game.ClockMs[1 - game.Mover]);
+        request.White = game.Mover == WhitePlayer(game);
+        request.ClockMs = settings_.ClockMs;
+        request.IncrementMs = settings_.IncrementMs;
+        game.Engines[game.Mover]->Ask(request);
         game.AskedAt = Clock::now();
         if (players_[game.Mover]->CheckedOverheadMs)
             game.Budget = BudgetForMove(
@@ -138,12 +142,21 @@ private:
     }
 
     void Hear(Game& game) {
-        TUciProcess& engine = *game.Engines[game.Mover];
-        while (std::optional<std::string> line = engine.TakeLine()) {
-            if (line->rfind("bestmove ", 0) != 0) continue;
-            const double used = MsBetween(game.AskedAt, Clock::now());
-            Answered(game, line->substr(9, line->find(' ', 9) - 9), used);
+        TEngineSide& engine = *game.Engines[game.Mover];
+        const TEngineReply reply = engine.Hear();
+        const int lost = game.Mover == 0 ? -1 : 1;
+        switch (reply.Kind) {
+        case TEngineReply::TKind::Move:
+            Answered(game, reply.Text, MsBetween(game.AskedAt, Clock::now()));
             return;
+        case TEngineReply::TKind::Resigned:
+            EndBy(game, TMatchEnd::Resigned, "resignation", lost);
+            return;
+        case TEngineReply::TKind::Failed:
+            EndBy(game, TMatchEnd::EngineFailed, players_[game.Mover]->Name + " " + reply.Text, lost);
+            return;
+        case TEngineReply::TKind::Nothing:
+            break;
         }
         const double waited = MsBetween(game.AskedAt, Clock::now());
         if (engine.Ended()) {

@@ -1,9 +1,11 @@
 #pragma once
-// Games between two UCI engines run as child processes, under a chess clock
-// that the match keeps itself: each side's time runs from the `go` that
-// asks it for a move until its `bestmove` arrives. A side whose time runs
-// out loses on time; a move the board refuses loses the game. Every move is
-// judged by the game's board. Several games are played at once, all from
+// Games between two engines run as child processes (each speaking UCI or
+// xboard), under a chess clock that the match keeps itself: each side's
+// time runs from the command that asks it for a move (`go`, or the
+// opponent's move) until its move arrives. A side whose time runs out loses
+// on time; a move the board refuses loses the game, and so does a
+// resignation or a failure to keep to the protocol. Every move is judged by
+// the game's board. Several games are played at once, all from
 // the calling thread (the board's rule: the main thread).
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/ladder/EngineSide.h"
 #include "tools/ladder/Openings.h"
 #include "tools/ladder/Statistics.h"
 
@@ -21,10 +24,12 @@ namespace zelkor::ladder {
 struct TEnginePlayer {
     std::string Name;     // in the tables
     std::string Command;  // run by /bin/sh -c
-    std::vector<std::pair<std::string, std::string>> Options;  // setoption name N value V, in order
+    // setoption name N value V (xboard: option N=V), in order
+    std::vector<std::pair<std::string, std::string>> Options;
     // Set for the side whose time use is checked against its budget: the
     // overhead it was given (its `Move Overhead`).
     std::optional<int64_t> CheckedOverheadMs;
+    TEngineProtocol Protocol = TEngineProtocol::Uci;
 };
 
 struct TMatchSettings {
@@ -39,7 +44,7 @@ struct TMatchSettings {
 };
 
 // How one game ended.
-enum class TMatchEnd { Board, Time, IllegalMove, EngineFailed };
+enum class TMatchEnd { Board, Time, IllegalMove, Resigned, EngineFailed };
 
 struct TMatchGame {
     int Number = 0;
@@ -70,7 +75,7 @@ struct TMatchResult {
 // Plays settings.Games games from the openings (game n from openings[n/2],
 // the first side with White for even n). `onGameEnd` hears of each game.
 // Throws std::runtime_error when an engine cannot be started or does not
-// answer `uci`/`isready`.
+// answer `uci`/`isready` (xboard: ends or never finishes its features).
 TMatchResult PlayMatch(const TEnginePlayer& first, const TEnginePlayer& second, const TMatchSettings& settings,
                        const std::vector<TOpening>& openings,
                        const std::function<void(const TMatchGame&)>& onGameEnd = {});

@@ -1,5 +1,6 @@
-#include "tools/ladder/UciProcess.h"
+#include "tools/ladder/EngineProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -12,7 +13,7 @@
 
 namespace zelkor::ladder {
 
-TUciProcess::TUciProcess(const std::string& command) {
+TEngineProcess::TEngineProcess(const std::string& command) {
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     if (pipe(fromChild) != 0) {
@@ -45,7 +46,7 @@ TUciProcess::TUciProcess(const std::string& command) {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-TUciProcess::~TUciProcess() {
+TEngineProcess::~TEngineProcess() {
     Send("quit");
     close(in_);
     int status = 0;
@@ -62,7 +63,7 @@ TUciProcess::~TUciProcess() {
     close(out_);
 }
 
-bool TUciProcess::Send(const std::string& line) {
+bool TEngineProcess::Send(const std::string& line) {
     const std::string text = line + "\n";
     size_t done = 0;
     while (done < text.size()) {
@@ -74,7 +75,7 @@ bool TUciProcess::Send(const std::string& line) {
     return true;
 }
 
-void TUciProcess::ReadWaiting() {
+void TEngineProcess::ReadWaiting() {
     char chunk[4096];
     for (;;) {
         const ssize_t n = read(out_, chunk, sizeof chunk);
@@ -88,7 +89,7 @@ void TUciProcess::ReadWaiting() {
     }
 }
 
-std::optional<std::string> TUciProcess::TakeLine() {
+std::optional<std::string> TEngineProcess::TakeLine() {
     ReadWaiting();
     const size_t end = buffer_.find('\n');
     if (end == std::string::npos) return std::nullopt;
@@ -98,17 +99,27 @@ std::optional<std::string> TUciProcess::TakeLine() {
     return line;
 }
 
-std::optional<std::string> TUciProcess::WaitFor(const std::string& prefix, std::chrono::milliseconds limit) {
+std::optional<std::string> TEngineProcess::NextLine(std::chrono::milliseconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        while (std::optional<std::string> line = TakeLine())
-            if (line->rfind(prefix, 0) == 0) return line;
+        if (std::optional<std::string> line = TakeLine()) return line;
         if (ended_) return std::nullopt;
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
         if (left <= 0) return std::nullopt;
         pollfd fd{out_, POLLIN, 0};
         poll(&fd, 1, static_cast<int>(left));
+    }
+}
+
+std::optional<std::string> TEngineProcess::WaitFor(const std::string& prefix, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        std::optional<std::string> line = NextLine(std::max(left, std::chrono::milliseconds(0)));
+        if (!line) return std::nullopt;
+        if (line->rfind(prefix, 0) == 0) return line;
     }
 }
 

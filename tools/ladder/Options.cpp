@@ -85,6 +85,7 @@ std::vector<TPairing> DefaultLadder() {
 std::optional<TLadderOptions> ParseOptions(std::span<const std::string_view> args, std::string& error) {
     TLadderOptions options;
     options.Jobs = DefaultJobs();
+    bool engineProtocolGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -102,8 +103,8 @@ std::optional<TLadderOptions> ParseOptions(std::span<const std::string_view> arg
         }
         if (arg != "--pair" && arg != "--games" && arg != "--jobs" && arg != "--limit" && arg != "--seed" &&
             arg != "--starts" && arg != "--from" && arg != "--engine" && arg != "--engine-name" &&
-            arg != "--engine-option" && arg != "--engine-elo" && arg != "--level" && arg != "--uci" &&
-            arg != "--uci-option" && arg != "--clock") {
+            arg != "--engine-protocol" && arg != "--engine-option" && arg != "--engine-elo" && arg != "--level" &&
+            arg != "--uci" && arg != "--uci-option" && arg != "--clock") {
             error = "unknown argument '" + std::string(arg) + "'";
             return std::nullopt;
         }
@@ -124,6 +125,13 @@ std::optional<TLadderOptions> ParseOptions(std::span<const std::string_view> arg
                 error = std::string(arg) + " takes NAME=VALUE, not '" + std::string(value) + "'";
                 return std::nullopt;
             }
+        } else if (arg == "--engine-protocol") {
+            if (value != "uci" && value != "xboard") {
+                error = "--engine-protocol takes uci or xboard, not '" + std::string(value) + "'";
+                return std::nullopt;
+            }
+            options.EngineProtocol = value == "xboard" ? TEngineProtocol::Xboard : TEngineProtocol::Uci;
+            engineProtocolGiven = true;
         } else if (arg == "--engine-elo") {
             int elo = 0;
             if (!ParseNumber(value, elo) || elo < 0 || elo > 5000) {
@@ -187,8 +195,9 @@ std::optional<TLadderOptions> ParseOptions(std::span<const std::string_view> arg
         return std::nullopt;
     }
     if (options.EngineCommand.empty() &&
-        (!options.Levels.empty() || !options.EngineOptions.empty() || options.EngineElo || !options.UciOptions.empty())) {
-        error = "--level, --engine-option, --engine-elo and --uci-option go with --engine";
+        (!options.Levels.empty() || !options.EngineOptions.empty() || options.EngineElo ||
+         !options.UciOptions.empty() || engineProtocolGiven)) {
+        error = "--level, --engine-protocol, --engine-option, --engine-elo and --uci-option go with --engine";
         return std::nullopt;
     }
     if (!options.EngineCommand.empty() && options.Levels.empty()) options.Levels.emplace_back("Depth");
@@ -203,8 +212,9 @@ std::string UsageText() {
     return "usage: zelkor-ladder [--pair A:B]... [--games N] [--from K] [--jobs J] [--full-rules] [--limit MS]\n"
            "                     [--seed S]\n"
            "       zelkor-ladder --conversion [--starts N] [--seed S]\n"
-           "       zelkor-ladder --engine CMD [--engine-option N=V]... [--engine-name NAME] [--engine-elo E]\n"
-           "                     [--level L]... [--clock S+I] [--games N] [--from K] [--jobs J] [--seed S]\n"
+           "       zelkor-ladder --engine CMD [--engine-protocol uci|xboard] [--engine-option N=V]...\n"
+           "                     [--engine-name NAME] [--engine-elo E] [--level L]... [--clock S+I] [--games N]\n"
+           "                     [--from K] [--jobs J] [--seed S]\n"
            "                     [--uci PATH] [--uci-option N=V]...\n"
            "  --pair A:B    let A play B (repeatable); a name is one of " +
            levels +
@@ -221,10 +231,13 @@ std::string UsageText() {
            "                ten chosen starts and N random ones of each material (default 20), with and\n"
            "                without full rules; prints how many were mated and in how many plies\n"
            "  --seed S      seed of the openings, the random starts and the sides' random choices (default 1)\n"
-           "  --engine CMD  play zelkor-uci against the UCI engine CMD (run by /bin/sh) under a clock that\n"
-           "                the ladder keeps; reports the score, the Elo, losses on time and the time per move\n"
-           "                against the budget the clock gives\n"
-           "  --engine-option N=V  an option for that engine (repeatable), such as UCI_Elo=1500\n"
+           "  --engine CMD  play zelkor-uci against the engine CMD (run by /bin/sh; UCI or xboard) under a\n"
+           "                clock that the ladder keeps; reports the score, the Elo, losses on time and the time\n"
+           "                per move against the budget the clock gives\n"
+           "  --engine-protocol P  the protocol it speaks: uci (default) or xboard (version 2, such as\n"
+           "                       fairymax)\n"
+           "  --engine-option N=V  an option for that engine (repeatable), such as UCI_Elo=1500; an xboard\n"
+           "                       engine is sent option N=V\n"
            "  --engine-name NAME   its name in the tables (default: the command's first word)\n"
            "  --engine-elo E       its strength, to give zelkor-uci's in Elo\n"
            "  --level L     zelkor-uci's level: Depth (default), " + levels + "or Elo:N\n"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/ladder/Contestant.h"
+#include "tools/ladder/EngineSide.h"
 
 namespace zelkor::ladder {
 
@@ -38,6 +39,7 @@ struct TLadderOptions {
     // `Levels` plays it through pipes under a clock the ladder keeps.
     std::string EngineCommand;
     std::string EngineName;  // default: the command's first word
+    TEngineProtocol EngineProtocol = TEngineProtocol::Uci;
     std::vector<std::pair<std::string, std::string>> EngineOptions;
     std::optional<int> EngineElo;  // its known strength, to give ours in Elo
     // "Depth", a level's name, or "Elo:N" (UCI_LimitStrength at N).

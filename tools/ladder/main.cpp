@@ -3,7 +3,8 @@
 //
 //   zelkor-ladder [--pair A:B]... [--games N] [--from K] [--jobs J] [--full-rules] [--limit MS] [--seed S]
 //   zelkor-ladder --conversion [--starts N] [--seed S]
-//   zelkor-ladder --engine CMD [--engine-option N=V]... [--level L]... [--clock S+I] ...
+//   zelkor-ladder --engine CMD [--engine-protocol uci|xboard] [--engine-option N=V]... [--level L]...
+//                 [--clock S+I] ...
 //
 // Every move is judged by the game's board before it counts. Exit code 0
 // when every game was played through, 2 when the board refused a move (the
@@ -97,9 +98,12 @@ int RunMatches(const TLadderOptions& options) {
     settings.FirstGame = options.FirstGame;
     settings.Jobs = options.Jobs;
     const std::string uci = options.UciProgram.empty() ? DefaultUciProgram() : options.UciProgram;
-    TEnginePlayer opponent{options.EngineName, options.EngineCommand, options.EngineOptions, std::nullopt};
-    std::printf("zelkor-ladder: zelkor-uci against %s, %d games a level, clock %.3g s + %.3g s, jobs %d, seed %llu\n",
-                options.EngineName.c_str(), options.Games, static_cast<double>(options.ClockMs) / 1000,
+    TEnginePlayer opponent{options.EngineName, options.EngineCommand, options.EngineOptions, std::nullopt,
+                           options.EngineProtocol};
+    std::printf("zelkor-ladder: zelkor-uci against %s (%s), %d games a level, clock %.3g s + %.3g s, jobs %d, seed "
+                "%llu\n",
+                options.EngineName.c_str(), options.EngineProtocol == TEngineProtocol::Xboard ? "xboard" : "UCI",
+                options.Games, static_cast<double>(options.ClockMs) / 1000,
                 static_cast<double>(options.IncrementMs) / 1000, options.Jobs,
                 static_cast<unsigned long long>(options.Seed));
     std::fflush(stdout);
