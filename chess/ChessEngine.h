@@ -97,6 +97,20 @@ public:
     const EngineMove* PrincipalVariation() const { return PvTable[0].data(); }
     int PrincipalVariationLength() const { return PvLength[0]; }
 
+    // ---- For other searches over this board ------------------------------------
+    uint64_t Occupied(int color) const { return ColorBB[color]; }
+    uint64_t PieceSet(int color, int piece) const { return PieceBB[color][piece]; }
+    // Half moves since the last capture or pawn move, counted from the
+    // loaded position (0 there).
+    int FiftyMoveCount() const { return FiftyCount; }
+    // Passes the turn: the other side moves, no en-passant square. Only
+    // before the ply's moves are generated; undone by UndoNullMove.
+    void DoNullMove();
+    void UndoNullMove();
+    // Lets the next ply's list begin where this ply's began: for a search
+    // that has copied this ply's moves and keeps them itself.
+    void ReleaseMoveList() { PlyFirst[Ply + 1] = PlyFirst[Ply]; }
+
     // ---- Beyond the plain search; each is off until set ---------------------
     // The key of the squares as they stand: equal for positions whose 64
     // squares are equal, whoever is to move.

@@ -269,6 +269,32 @@ void TChessEngine::UndoMove() {
     if (m.Flags & mfEnPassant) Put(SideToMove == White ? to + 8 : to - 8, Opponent, Pawn);
 }
 
+void TChessEngine::DoNullMove() {
+    UndoRecord& u = UndoStack[Ply];
+    u.Move = EngineMove{};
+    u.Captured = Empty;
+    u.CastleRights = CastleRights;
+    u.EpSquare = EpSquare;
+    u.FiftyCount = FiftyCount;
+    ++Ply;
+    PlyFirst[Ply] = PlyFirst[Ply - 1];
+    EpSquare = -1;
+    ++FiftyCount;
+    SideToMove ^= 1;
+    Opponent ^= 1;
+    CheckState[Ply] = -1;
+}
+
+void TChessEngine::UndoNullMove() {
+    SideToMove ^= 1;
+    Opponent ^= 1;
+    --Ply;
+    const UndoRecord& u = UndoStack[Ply];
+    CastleRights = u.CastleRights;
+    EpSquare = u.EpSquare;
+    FiftyCount = u.FiftyCount;
+}
+
 uint64_t TChessEngine::Perft(int depth) {
     if (depth <= 0) return 1;
     if (Ply == 0) CheckState[0] = -1;

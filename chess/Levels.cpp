@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 namespace zelkor {
 
 namespace {
 
-constexpr std::array<TLevelInfo, 5> kLevels = {{
+constexpr std::array<TLevelInfo, 6> kLevels = {{
     {Level::Beginner, "Beginner", 2, TGentleness{2, 10, 15, 1200}},
     {Level::Novice, "Novice", 3, TGentleness{3, 20, 15, 1000}},
     {Level::Easy, "Easy", 3, std::nullopt},
     {Level::Medium, "Medium", 5, std::nullopt},
     {Level::Hard, "Hard", 7, std::nullopt},
+    // Its depth is what a hint asked at this level searches.
+    {Level::Master, "Master", 7, std::nullopt, 3000},
 }};
 
 bool SameWithoutCase(std::string_view a, std::string_view b) {
@@ -32,7 +35,9 @@ bool OnlyAKing(const TChessEngine& engine, int color) {
 
 } // namespace
 
-std::span<const TLevelInfo> AllLevels() { return kLevels; }
+std::span<const TLevelInfo> AllLevels() { return std::span(kLevels).first(5); }
+
+std::span<const TLevelInfo> EveryLevel() { return kLevels; }
 
 const TLevelInfo& LevelInfo(Level level) { return kLevels[static_cast<size_t>(level)]; }
 
@@ -75,9 +80,18 @@ engine::EngineMove ChooseGentleMove(TChessEngine& engine, const TGentleness& gen
 }
 
 engine::EngineMove ChooseLevelMove(TChessEngine& engine, Level level, std::mt19937_64& random,
-                                   const std::atomic<bool>* stop) {
+                                   const std::atomic<bool>* stop, TMasterSearch* master) {
     const TLevelInfo& info = LevelInfo(level);
     if (info.Gentle) return ChooseGentleMove(engine, *info.Gentle, random);
+    if (info.MoveMs > 0) {
+        std::optional<TMasterSearch> own;
+        if (!master) master = &own.emplace(16);
+        const auto start = std::chrono::steady_clock::now();
+        master->SetNodeLimit(0);
+        master->SetDeadline(start + std::chrono::milliseconds(info.MoveMs));
+        master->SetIterationDeadline(start + std::chrono::milliseconds(info.MoveMs / 2));
+        return master->Think(engine, TMasterSearch::kMaxDepth, stop);
+    }
     return engine.Think(info.Depth, stop);
 }
 

@@ -3,7 +3,8 @@
 // Hard are the plain searches of 3, 5 and 7 plies; Beginner and Novice look
 // less far and now and then misjudge a move as a person does: a look at
 // where a move lands without the replies, or a near-best move taken for the
-// best. They never pick a move at random.
+// best. They never pick a move at random. Master is a search of its own
+// (MasterSearch.h) that thinks for a time rather than to a depth.
 
 #include <cstdint>
 #include <optional>
@@ -13,22 +14,26 @@
 
 #include "chess/ChessEngine.h"
 #include "chess/Gentleness.h"
+#include "chess/MasterSearch.h"
 
 namespace zelkor {
 
-enum class Level { Beginner, Novice, Easy, Medium, Hard };
+enum class Level { Beginner, Novice, Easy, Medium, Hard, Master };
 
 struct TLevelInfo {
     Level Id;
     std::string_view Name;
     int Depth;                          // how many plies it looks ahead
     std::optional<TGentleness> Gentle;  // set for a gentle level
+    int MoveMs = 0;                     // > 0: the Master search, at most this long a move
 };
 
-// Beginner .. Hard, in that order.
+// Beginner .. Hard, in that order: the levels that search to a depth.
 std::span<const TLevelInfo> AllLevels();
+// The same and Master after them.
+std::span<const TLevelInfo> EveryLevel();
 const TLevelInfo& LevelInfo(Level level);
-// The level of a name as AllLevels gives it, compared without case.
+// The level of a name as EveryLevel gives it, compared without case.
 std::optional<Level> LevelNamed(std::string_view name);
 
 // The move a gentle level plays in the position loaded into `engine`
@@ -36,9 +41,10 @@ std::optional<Level> LevelNamed(std::string_view name);
 engine::EngineMove ChooseGentleMove(TChessEngine& engine, const TGentleness& gentle, std::mt19937_64& random);
 
 // The move a level plays in the position loaded into `engine`: the plain
-// search of its depth, or the gentle choice. `stop` ends a plain search
-// early, as for Think.
+// search of its depth, the gentle choice, or Master's search for its time
+// (with `master`'s table when given, else a small one of its own). `stop`
+// ends a search early, as for Think.
 engine::EngineMove ChooseLevelMove(TChessEngine& engine, Level level, std::mt19937_64& random,
-                                   const std::atomic<bool>* stop = nullptr);
+                                   const std::atomic<bool>* stop = nullptr, TMasterSearch* master = nullptr);
 
 } // namespace zelkor

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.MaxDepth = 2;
     options.MaxPerftDepth = 2;
     options.MaxSearchDepth = 2;
+    options.HashMb = 1;
     size_t out = 0;
     UciSession session([&](const std::string& line) { out += line.size(); }, options);
     const std::string_view text(reinterpret_cast<const char*>(data), size);

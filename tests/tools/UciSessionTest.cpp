@@ -117,7 +117,9 @@ using Lines = std::vector<std::string>;
 TEST_F(UciSessionTest, AnswersTheHandshakeAndIgnoresWhatItHasNothingToDoWith) {
     EXPECT_EQ(Send({"uci"}), (Lines{"id name Zelkor Chess", "id author the Zelkor Chess developers",
                                     "option name Level type combo default Depth var Depth var Beginner var Novice "
-                                    "var Easy var Medium var Hard",
+                                    "var Easy var Medium var Hard var Master",
+                                    "option name Hash type spin default 64 min 1 max 1024",
+                                    "option name Master Weights type string default <empty>",
                                     "option name FullRules type check default false",
                                     "option name Move Overhead type spin default 30 min 0 max 5000",
                                     "option name UCI_LimitStrength type check default false",
@@ -126,7 +128,7 @@ TEST_F(UciSessionTest, AnswersTheHandshakeAndIgnoresWhatItHasNothingToDoWith) {
                                         std::to_string(StrongestElo()),
                                     "uciok"}));
     EXPECT_EQ(Send({"  isready\r"}), (Lines{"readyok"}));
-    EXPECT_EQ(Send({"", " \t ", "setoption name Hash value 64", "debug on", "register later", "ponderhit"}), Lines{});
+    EXPECT_EQ(Send({"", " \t ", "setoption name Threads value 1", "debug on", "register later", "ponderhit"}), Lines{});
     EXPECT_EQ(Send({"xyzzy 1 2"}), (Lines{"info string unknown command: xyzzy"}));
     // A long unknown word is cut short in the answer.
     EXPECT_EQ(Send({std::string(5000, 'a')}), (Lines{"info string unknown command: " + std::string(64, 'a')}));
@@ -524,6 +526,37 @@ INSTANTIATE_TEST_SUITE_P(
         // The side to move is mated after its only move.
         MateCase{"MatedInOne", "7k/R7/8/8/8/8/8/1R4K1 b - - 0 1", "go depth 3", "mate -1", "3"}),
     [](const ::testing::TestParamInfo<MateCase>& p) { return std::string(p.param.Name); });
+
+// Master: its own search, deeper than the board's depth limit when let,
+// ending at a node count with its last whole iteration, finding mates.
+TEST_F(UciSessionTest, MasterSearchesBeyondTheLevelsAndKeepsToItsLimits) {
+    Start(true, 3, 30);
+    Send({"setoption name Level value Master", "setoption name Hash value 4", "position startpos moves e2e4",
+          "go depth 10"});
+    EXPECT_EQ(Field(LastIteration(), "depth"), "10") << LastIteration();
+    EXPECT_TRUE(LegalHere(BestMove()));
+
+    Send({"go nodes 20000"});
+    const std::string last = LastIteration();
+    EXPECT_EQ(BestMove(), Field(last + " ", "pv"));
+    const std::string& total = said[said.size() - 2];
+    EXPECT_LT(std::stoull(Field(total, "nodes")), 21000u) << total;
+
+    Send({"position fen 7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", "go mate 2"});
+    EXPECT_NE(LastIteration().find(" score mate 2 "), std::string::npos) << LastIteration();
+    EXPECT_TRUE(LegalHere(BestMove()));
+}
+
+TEST_F(UciSessionTest, MasterOptionsSayWhatIsWrong) {
+    EXPECT_EQ(Send({"setoption name Hash value lots"}), Lines{"info string Hash takes a whole number; it is unchanged"});
+    EXPECT_EQ(Send({"setoption name Hash value 0", "setoption name Hash value 99999"}), Lines{});
+    EXPECT_EQ(Send({"setoption name Master Weights value Tempo=x"}),
+              Lines{"info string Master Weights: 'Tempo=x' needs a whole number from -10000 to 10000; the weights "
+                    "are unchanged"});
+    EXPECT_EQ(Send({"setoption name Master Weights value Tempo=5 MobilityScale=120",
+                    "setoption name Master Weights value <empty>"}),
+              Lines{});
+}
 
 // ---- Options ----
 

@@ -6,6 +6,7 @@
 
 #include "chess/EngineSquares.h"
 #include "chess/Fen.h"
+#include "chess/MasterWeightsText.h"
 #include "chess/MoveText.h"
 #include "chess/Pgn.h"
 #include "chess/TimeBudget.h"
@@ -42,7 +43,7 @@ std::string ScoreText(int score) {
 UciSession::UciSession(Output out) : UciSession(std::move(out), Options{}) {}
 
 UciSession::UciSession(Output out, Options options)
-    : out_(std::move(out)), options_(options), elo_(StrongestElo()) {}
+    : out_(std::move(out)), options_(options), master_(options.HashMb), elo_(StrongestElo()) {}
 
 UciSession::~UciSession() { StopSearch(); }
 
@@ -62,8 +63,11 @@ bool UciSession::HandleLine(std::string_view line) {
         Say("id name Zelkor Chess");
         Say("id author the Zelkor Chess developers");
         std::string levels = "option name Level type combo default Depth var Depth";
-        for (const TLevelInfo& level : AllLevels()) levels += " var " + std::string(level.Name);
+        for (const TLevelInfo& level : EveryLevel()) levels += " var " + std::string(level.Name);
         Say(levels);
+        Say("option name Hash type spin default " + std::to_string(TTranspositionTable::kDefaultMb) + " min 1 max " +
+            std::to_string(TTranspositionTable::kMaxMb));
+        Say("option name Master Weights type string default <empty>");
         Say("option name FullRules type check default false");
         Say("option name Move Overhead type spin default " + std::to_string(kDefaultMoveOverheadMs) + " min 0 max " +
             std::to_string(kMaxMoveOverheadMs));
@@ -76,6 +80,7 @@ bool UciSession::HandleLine(std::string_view line) {
     } else if (command == "ucinewgame") {
         StopSearch();
         engine_.Reset();
+        master_.ClearHash();
         board_.ResetBoard();
     } else if (command == "position") {
         WaitForSearch();  // a search runs until it ends or `stop` comes
@@ -185,24 +190,33 @@ void UciSession::SetOption(std::string_view args) {
         } else {
             Say("info string unknown level '" + value.substr(0, 32) + "'; the level is unchanged");
         }
+    } else if (name == "Master Weights") {
+        TMasterWeights weights;
+        std::string error;
+        if (ReadMasterWeights(value == "<empty>" ? "" : value, weights, error))
+            master_.SetWeights(weights);
+        else
+            Say("info string Master Weights: " + error + "; the weights are unchanged");
     } else if (name == "FullRules" || name == "UCI_LimitStrength") {
         bool& flag = name == "FullRules" ? fullRules_ : limitStrength_;
         if (value == "true" || value == "false")
             flag = value == "true";
         else
             Say("info string " + name + " takes true or false; it is unchanged");
-    } else if (name == "Move Overhead" || name == "UCI_Elo") {
+    } else if (name == "Move Overhead" || name == "UCI_Elo" || name == "Hash") {
         int number = 0;
         const auto r = std::from_chars(value.data(), value.data() + value.size(), number);
         if (value.empty() || r.ec != std::errc() || r.ptr != value.data() + value.size()) {
             Say("info string " + name + " takes a whole number; it is unchanged");
         } else if (name == "Move Overhead") {
             moveOverheadMs_ = std::clamp(number, 0, kMaxMoveOverheadMs);
+        } else if (name == "Hash") {
+            master_.SetHashMb(static_cast<size_t>(std::clamp<int>(number, 1, int(TTranspositionTable::kMaxMb))));
         } else {
             elo_ = std::clamp(number, WeakestElo(), StrongestElo());
         }
     }
-    // Options a program offers every engine (Hash, Threads, ...) mean nothing here.
+    // Options a program offers every engine (Threads, ...) mean nothing here.
 }
 
 void UciSession::LoadEngine() {
@@ -212,6 +226,11 @@ void UciSession::LoadEngine() {
     if (fullRules_)
         for (std::string_view position : board_.PositionsSoFar()) keys.push_back(TChessEngine::KeyOfSquares(position));
     engine_.SetGameHistory(std::move(keys));
+    // Master always knows the game's repetitions and its fifty-move count.
+    keys.clear();
+    for (std::string_view position : board_.PositionsSoFar()) keys.push_back(TChessEngine::KeyOfSquares(position));
+    master_.SetGameHistory(std::move(keys));
+    master_.SetGameFiftyCount(board_.HalfMoveClock());
     engine_.SetDeadline(std::nullopt);
     engine_.SetIterationDeadline(std::nullopt);
     engine_.SetNodeLimit(0);
@@ -255,7 +274,8 @@ void UciSession::Go(std::string_view args) {
         ChooseGentle(*LevelInfo(*level).Gentle);
         return;
     }
-    const SearchPlan plan = PlanSearch(go, analysis ? std::nullopt : level);
+    SearchPlan plan = PlanSearch(go, analysis ? std::nullopt : level);
+    if (level == Level::Master) plan = PlanMasterSearch(go, plan);
     stop_ = false;
     openEnded_ = plan.OpenEnded;
     if (options_.Synchronous) {
@@ -308,6 +328,22 @@ UciSession::SearchPlan UciSession::PlanSearch(const TGoCommand& go, std::optiona
     return plan;
 }
 
+UciSession::SearchPlan UciSession::PlanMasterSearch(const TGoCommand& go, SearchPlan plan) const {
+    // Master deepens as far as its limits let it: the clock, the time, the
+    // nodes, a mate or `go depth`, else its own time a move.
+    plan.Master = true;
+    const int deepest = std::clamp(options_.MaxSearchDepth, 1, TMasterSearch::kMaxDepth);
+    plan.Depth = go.Depth ? std::clamp(*go.Depth, 1, deepest) : deepest;
+    if (go.Mate && *go.Mate >= 1) plan.Depth = std::min(plan.Depth, 2 * *go.Mate + 1);
+    const bool limited = go.Depth || go.Nodes || (go.Mate && *go.Mate >= 1) || plan.LimitMs || plan.IterationMs;
+    if (!limited && !plan.OpenEnded) {
+        const int64_t ms = LevelInfo(Level::Master).MoveMs;
+        plan.LimitMs = BudgetForMoveTime(ms, moveOverheadMs_).LimitMs;
+        plan.IterationMs = *plan.LimitMs / 2;
+    }
+    return plan;
+}
+
 void UciSession::ChooseGentle(const TGentleness& gentle) {
     const engine::EngineMove move = ChooseGentleMove(engine_, gentle, random_);
     Say("info depth " + std::to_string(gentle.Depth) + " nodes " + std::to_string(engine_.Nodes()));
@@ -335,9 +371,12 @@ void UciSession::Search(const SearchPlan& plan) {
     engine_.SetDeadline(at(plan.LimitMs));
     engine_.SetIterationDeadline(at(plan.IterationMs));
     engine_.SetNodeLimit(plan.Nodes);
+    master_.SetDeadline(at(plan.LimitMs));
+    master_.SetIterationDeadline(at(plan.IterationMs));
+    master_.SetNodeLimit(plan.Nodes);
     engine::EngineMove best{};
     bool haveBest = false;
-    engine_.Think(plan.Depth, &stop_, [&](const SearchIteration& it) {
+    const auto onIteration = [&](const SearchIteration& it) {
         Say(IterationLine(it, elapsedMs()));
         if (it.PvLength > 0) {
             best = it.Pv[0];
@@ -346,14 +385,24 @@ void UciSession::Search(const SearchPlan& plan) {
         // A mate as short as the one asked for: nothing more to look for.
         if (plan.MateMoves > 0 && it.Score >= kMateScore && (engine::Infinity - it.Score + 1) / 2 <= plan.MateMoves)
             stop_ = true;
-    });
+    };
+    if (plan.Master) {
+        const engine::EngineMove move = master_.Think(engine_, plan.Depth, &stop_, onIteration);
+        // Master answers with a legal move even when stopped at once.
+        if (!haveBest && move.From != move.To) {
+            best = move;
+            haveBest = true;
+        }
+    } else {
+        engine_.Think(plan.Depth, &stop_, onIteration);
+    }
     if (plan.OpenEnded) {
         // An analysis answers only when told to.
         std::unique_lock lock(stopMutex_);
         stopped_.wait(lock, [this] { return stop_.load(); });
     }
     const int64_t ms = elapsedMs();
-    const uint64_t nodes = engine_.Nodes();
+    const uint64_t nodes = plan.Master ? master_.Nodes() : engine_.Nodes();
     Say("info nodes " + std::to_string(nodes) + " nps " +
         std::to_string(ms > 0 ? nodes * 1000 / static_cast<uint64_t>(ms) : nodes * 1000) + " time " +
         std::to_string(ms));

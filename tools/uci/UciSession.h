@@ -17,6 +17,7 @@
 #include "chess/ChessBoard.h"
 #include "chess/ChessEngine.h"
 #include "chess/Levels.h"
+#include "chess/MasterSearch.h"
 #include "tools/uci/GoCommand.h"
 
 namespace zelkor {
@@ -41,6 +42,8 @@ public:
         // analysis (`go infinite`), may go.
         int MaxSearchDepth = engine::MaxSearchDepth;
         int MaxPerftDepth = 7;
+        // Master's transposition table until the `Hash` option says otherwise.
+        size_t HashMb = TTranspositionTable::kDefaultMb;
     };
 
     // The defaults of the options a GUI may set.
@@ -65,7 +68,7 @@ private:
     // "position pgn TEXT": the game's start and moves, read as PGN.
     void PositionOfGame(std::string_view pgn);
     void Go(std::string_view args);
-    // `Level`, `FullRules`, `Move Overhead`, `UCI_LimitStrength`, `UCI_Elo`.
+    // `Level`, `Hash`, `FullRules`, `Move Overhead`, `UCI_LimitStrength`, `UCI_Elo`.
     void SetOption(std::string_view args);
     // Loads the board's position into the engine with the options in force.
     void LoadEngine();
@@ -93,10 +96,13 @@ private:
         std::optional<int64_t> LimitMs;      // the search ends here
         uint64_t Nodes = 0;                  // 0: no limit
         int MateMoves = 0;                   // 0: no mate asked for
+        bool Master = false;                 // Master's search rather than the plain one
     };
     // The plan of a `go` at a plain level (the level in force, or none for
     // `Depth`); gentle levels do not plan.
     SearchPlan PlanSearch(const TGoCommand& go, std::optional<Level> level) const;
+    // Master's plan: as deep as its limits allow, its own time when none is given.
+    SearchPlan PlanMasterSearch(const TGoCommand& go, SearchPlan plan) const;
     void Search(const SearchPlan& plan);
     // The `info` line of a finished iteration.
     std::string IterationLine(const SearchIteration& it, int64_t ms) const;
@@ -109,6 +115,7 @@ private:
     std::mutex outMutex_;
     TChessBoard board_;
     TChessEngine engine_;
+    TMasterSearch master_;
     std::thread searcher_;
     std::atomic<bool> stop_{false};
     // An analysis waits here, its search done, for `stop`.
