@@ -185,6 +185,11 @@ public:
     // each side without a capture or a pawn move draw the game.
     bool FullRules() const { return fullRules_; }
     void SetFullRules(bool value) { fullRules_ = value; }
+    // Master's search (MasterSearch.h) instead of the plain one, thinking at
+    // most this many milliseconds a move, or ThinkingTimeLimit when that is
+    // set; 0: the plain search.
+    int MasterTime() const { return masterTime_; }
+    void SetMasterTime(int milliseconds) { masterTime_ = std::max(0, milliseconds); }
     // The longest a plain search may take, in milliseconds (it then plays
     // the best move of its last whole iteration); 0: no limit.
     int ThinkingTimeLimit() const { return thinkingTimeLimit_; }
@@ -320,6 +325,7 @@ private:
     std::optional<TGentleness> gentleness_;
     bool fullRules_ = false;
     int thinkingTimeLimit_ = 0;
+    int masterTime_ = 0;
     bool customEngine_ = false;
     bool engineStopped_ = false;
     bool loading_ = false;

@@ -45,6 +45,20 @@ engine::EngineMove TChessThread::ThinkMove(const EngineSnapshot& s, bool hint) {
         while (!StopRequested && steady_clock::now() < due) std::this_thread::sleep_for(milliseconds(10));
         return move;
     }
+    if (s.MasterTimeMs > 0 && !hint) {
+        // Master thinks for its time (or the thinking-time limit), and
+        // always knows the game's repetitions and fifty-move count.
+        using namespace std::chrono;
+        if (!master_) master_.emplace();
+        const int budget = s.TimeLimitMs > 0 ? s.TimeLimitMs : s.MasterTimeMs;
+        const auto start = steady_clock::now();
+        master_->SetGameHistory(s.History);
+        master_->SetGameFiftyCount(s.HalfMoveClock);
+        master_->SetNodeLimit(0);
+        master_->SetDeadline(start + milliseconds(budget));
+        master_->SetIterationDeadline(start + milliseconds(budget / 2));
+        return master_->Think(engine_, TMasterSearch::kMaxDepth, &StopRequested);
+    }
     engine_.SetDeadline(s.TimeLimitMs > 0 ? std::optional(std::chrono::steady_clock::now() +
                                                            std::chrono::milliseconds(s.TimeLimitMs))
                                           : std::nullopt);

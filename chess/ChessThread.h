@@ -17,6 +17,7 @@
 #include "chess/Castling.h"
 #include "chess/ChessBoard.h"
 #include "chess/ChessEngine.h"
+#include "chess/MasterSearch.h"
 #include "platform/Thread.h"
 
 namespace zelkor {
@@ -38,6 +39,7 @@ struct EngineSnapshot {
     int HalfMoveClock = 0;          // with FullRules: half moves since the last capture or pawn move
     int HintDepth = 0;              // > 0: a hint for the side to move (not the computer's) is wanted
     int TimeLimitMs = 0;
+    int MasterTimeMs = 0;           // > 0: Master's search (History and HalfMoveClock then always set)
     bool HasLegalMove = true;   // false: no move of the side to move would be accepted
     uint64_t PositionVersion = 0;  // which position the snapshot shows
     uint64_t StopCount = 0;        // how many times the board had stopped its engine
@@ -80,6 +82,7 @@ private:
     std::mutex snapshotMutex_;
     EngineSnapshot snapshot_;
     TChessEngine engine_;
+    std::optional<TMasterSearch> master_;  // made at Master's first move
     std::mt19937_64 random_;
 };
 

@@ -104,7 +104,8 @@ void TEngineLink::Publish() {
     s.Gentleness = b.gentleness_;
     s.FullRules = b.fullRules_;
     s.TimeLimitMs = b.thinkingTimeLimit_;
-    if (b.fullRules_) {
+    s.MasterTimeMs = b.masterTime_;
+    if (b.fullRules_ || b.masterTime_ > 0) {
         for (std::string_view position : b.PositionsSoFar()) s.History.push_back(TChessEngine::KeyOfSquares(position));
         s.HalfMoveClock = b.HalfMoveClock();
     }

@@ -322,6 +322,10 @@ int TMasterSearch::Captures(int alpha, int beta, int ply) {
 int TMasterSearch::Search(int alpha, int beta, int depth, int ply, bool allowNull) {
     pvLength_[ply] = 0;
     if (ply >= kMaxPly) return Evaluate();
+    const uint64_t key = FullKey(*board_);
+    pathKeys_[ply] = key;
+    // A draw is seen even where only captures would be looked at next.
+    if (ply > 0 && IsDraw(ply)) return 0;
     const int side = board_->Side();
     const bool inCheck = board_->KingInCheck(side);
     if (inCheck) ++depth;  // a check is looked at a ply further
@@ -330,10 +334,7 @@ int TMasterSearch::Search(int alpha, int beta, int depth, int ply, bool allowNul
     ++nodes_;
     if (TimeUp()) return 0;
     selDepth_ = std::max(selDepth_, ply);
-    const uint64_t key = FullKey(*board_);
-    pathKeys_[ply] = key;
     if (ply > 0) {
-        if (IsDraw(ply)) return 0;
         // No mate found below can be shorter than one already in hand.
         alpha = std::max(alpha, -Infinity + ply);
         beta = std::min(beta, Infinity - ply - 1);

@@ -2,22 +2,28 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <new>
 
 namespace zelkor {
 
 void TTranspositionTable::Resize(size_t megabytes) {
     megabytes = std::clamp<size_t>(megabytes, 1, kMaxMb);
     const size_t count = std::bit_floor(megabytes * 1024 * 1024 / sizeof(Bucket));
-    buckets_.clear();
-    buckets_.shrink_to_fit();
-    buckets_.resize(count);
+    buckets_.reset();
+    buckets_.reset(static_cast<Bucket*>(std::calloc(count, sizeof(Bucket))));
+    if (!buckets_) {
+        count_ = 0;
+        throw std::bad_alloc();
+    }
+    count_ = count;
     mask_ = count - 1;
     megabytes_ = megabytes;
     age_ = 0;
 }
 
 void TTranspositionTable::Clear() {
-    std::fill(buckets_.begin(), buckets_.end(), Bucket{});
+    std::memset(static_cast<void*>(buckets_.get()), 0, count_ * sizeof(Bucket));
     age_ = 0;
 }
 
@@ -57,7 +63,7 @@ void TTranspositionTable::Store(uint64_t key, engine::EngineMove move, int score
 }
 
 int TTranspositionTable::Permill() const {
-    const size_t n = std::min<size_t>(1000, buckets_.size());
+    const size_t n = std::min<size_t>(1000, count_);
     int used = 0;
     for (size_t i = 0; i < n; ++i)
         for (const TTableEntry& e : buckets_[i].Entries)

@@ -6,12 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 #include "chess/EngineTypes.h"
 
 namespace zelkor {
 
+// None (0) marks an empty entry: a table of zero bytes is empty.
 enum class TBound : uint8_t { None, Upper, Lower, Exact };
 
 struct TTableEntry {
@@ -50,7 +52,13 @@ private:
     struct Bucket {
         TTableEntry Entries[2];
     };
-    std::vector<Bucket> buckets_;
+    struct Free {
+        void operator()(Bucket* b) const { std::free(b); }
+    };
+    // From calloc: an empty entry is all zeros, and the system hands out
+    // zeroed pages as they are first touched, so a large table is made at once.
+    std::unique_ptr<Bucket[], Free> buckets_;
+    size_t count_ = 0;
     uint64_t mask_ = 0;
     size_t megabytes_ = 0;
     uint8_t age_ = 0;

@@ -263,6 +263,7 @@ void TGameFlow::ApplyEngineOptions() {
     board_.SetSearchDepth(s_.Record.EngineDepth);
     const std::optional<Level> level = DifficultyLevel(s_.Options.Difficulty);
     board_.SetGentleness(level ? LevelInfo(*level).Gentle : std::nullopt);
+    board_.SetMasterTime(level ? LevelInfo(*level).MoveMs : 0);
     board_.SetThinkingTimeLimit(s_.Options.ThinkingLimit * 1000);
     board_.SetFullRules(s_.Options.FullRules == OnOff::On);
 }

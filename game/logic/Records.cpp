@@ -37,6 +37,7 @@ std::optional<Level> DifficultyLevel(int difficulty) {
     case 4: return Level::Hard;
     case 5: return Level::Beginner;
     case 6: return Level::Novice;
+    case 7: return Level::Master;
     default: return std::nullopt;
     }
 }

@@ -84,7 +84,7 @@ constexpr OnOff Toggled(OnOff value) { return value == OnOff::On ? OnOff::Off : 
 
 struct TGameOptions {
     int ArmyChoice = 0;        // 1 White ("Blondes"), 2 Black ("Brunettes")
-    int Difficulty = 0;        // 1 fixed depth, 2 easy, 3 medium, 4 hard, 5 beginner, 6 novice
+    int Difficulty = 0;        // 1 fixed depth, 2 easy, 3 medium, 4 hard, 5 beginner, 6 novice, 7 master
     int DepthChoice = 0;       // 0 adaptive, 1..10 a fixed depth
     int Reserved1 = 0;
     int Location = 0;          // 1 castle, 2 town

@@ -12,7 +12,8 @@ TItemBox GameMenuButtonBox(int i) { return {364 + 100 * (i - 1), 397, 462 + 100 
 
 std::string_view OptionValueText(const TGameOptions& o, int k) {
     static constexpr std::string_view kArmy[] = {"Blondes", "Brunettes"};
-    static constexpr std::string_view kDifficulty[] = {"Fixed Depth", "Easy", "Medium", "Hard", "Beginner", "Novice"};
+    static constexpr std::string_view kDifficulty[] = {"Fixed Depth", "Easy", "Medium", "Hard", "Beginner", "Novice",
+                                                         "Master"};
     static constexpr std::string_view kLimit[] = {"None", "1 s", "2 s", "5 s", "10 s"};
     static constexpr std::string_view kDepth[] = {"Adaptive", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
     static constexpr std::string_view kLocation[] = {"Castle", "Town"};
@@ -180,9 +181,9 @@ void TSceneWindows::OptionClick(int item) {
     switch (item) {
     case 1: o.ArmyChoice = o.ArmyChoice == 1 ? 2 : 1; break;
     case 2: {
-        // Fixed Depth, Beginner, Novice, Easy, Medium, Hard, and round again.
-        static constexpr int kNext[] = {5, 3, 4, 1, 6, 2};
-        o.Difficulty = o.Difficulty >= 1 && o.Difficulty <= 6 ? kNext[o.Difficulty - 1] : 1;
+        // Fixed Depth, Beginner, Novice, Easy, Medium, Hard, Master, and round again.
+        static constexpr int kNext[] = {5, 3, 4, 7, 6, 2, 1};
+        o.Difficulty = o.Difficulty >= 1 && o.Difficulty <= 7 ? kNext[o.Difficulty - 1] : 1;
         o.DepthChoice = o.Difficulty == 1 ? 1 : 0;
         const std::optional<Level> level = DifficultyLevel(o.Difficulty);
         s_.Record.EngineDepth = level ? LevelInfo(*level).Depth : 1;

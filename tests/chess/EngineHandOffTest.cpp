@@ -207,6 +207,31 @@ TEST(EngineHandOff, WithFullRulesTheWorkerKnowsTheGameSoFar) {
     }
 }
 
+// Master thinks for its time with the game's positions known, full rules
+// or not: a queen behind, it takes the repetition. Taking its side away
+// mid-search stops it, and nothing is played.
+TEST(EngineHandOff, MasterKnowsTheGameSoFarAndAStopPlaysNothing) {
+    TChessBoard board;
+    board.SetMasterTime(300);
+    board.NewGame();
+    SetUpBoard(board, Diagram({"......k.", "........", "........", "........", "q.......", "........",
+                               "......K.", "........"}),
+               true);
+    for (const char* move : {"g2h1", "a4a5", "h1g2", "a5a4"}) ASSERT_TRUE(Play(board, move)) << move;
+    MoveCounter counter(board);
+    board.SetComputerPlaysWhite(true);
+    ASSERT_TRUE(PumpUntil([&] { return counter.moves == 1; }));
+    EXPECT_EQ(counter.played[0], "g2h1");
+    board.SetComputerPlaysWhite(false);
+
+    board.SetMasterTime(60'000);
+    board.SetComputerPlaysBlack(true);
+    ASSERT_TRUE(PumpUntil([&] { return board.Thinking(); }));
+    board.SetComputerPlaysBlack(false);  // returns once the worker is parked
+    PumpFor(300ms);
+    EXPECT_EQ(counter.moves, 1);
+}
+
 // With full rules the worker is given the game's half-move clock: at 99
 // quiet half moves and a queen ahead, where any quiet move would draw, it
 // plays on with its pawn and the game goes on.

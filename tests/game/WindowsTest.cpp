@@ -108,8 +108,9 @@ TEST_F(WindowsTest, DifficultyCyclesThroughFixedDepthAndSetsTheEngineDepth) {
         const char* Shown;
         const char* Depth;
     } cycle[] = {
-        {3, 0, 5, "Medium", "Adaptive"},   {4, 0, 7, "Hard", "Adaptive"},   {1, 1, 1, "Fixed Depth", "1"},
-        {5, 0, 2, "Beginner", "Adaptive"}, {6, 0, 3, "Novice", "Adaptive"}, {2, 0, 3, "Easy", "Adaptive"},
+        {3, 0, 5, "Medium", "Adaptive"},   {4, 0, 7, "Hard", "Adaptive"},   {7, 0, 7, "Master", "Adaptive"},
+        {1, 1, 1, "Fixed Depth", "1"},     {5, 0, 2, "Beginner", "Adaptive"}, {6, 0, 3, "Novice", "Adaptive"},
+        {2, 0, 3, "Easy", "Adaptive"},
     };
     for (const Expect& e : cycle) {
         ClickOption(2);
@@ -139,9 +140,14 @@ TEST_F(WindowsTest, TheLinesAfterReturnSetTheEngineAndANewGameTakesTheLevel) {
     EXPECT_TRUE(board.FullRules());
     EXPECT_EQ(sounds, std::vector<SoundCue>(6, SoundCue::Click)) << "the new lines click too";
 
-    for (int i = 0; i < 3; ++i) ClickOption(2);  // Easy -> Medium -> Hard -> Fixed Depth
-    ClickOption(2);                                // Beginner
+    for (int i = 0; i < 3; ++i) ClickOption(2);  // Easy -> Medium -> Hard -> Master
     flow.ResetGame();
+    EXPECT_EQ(board.MasterTime(), LevelInfo(Level::Master).MoveMs);
+    EXPECT_FALSE(board.Gentleness());
+    ClickOption(2);  // Fixed Depth
+    ClickOption(2);  // Beginner
+    flow.ResetGame();
+    EXPECT_EQ(board.MasterTime(), 0);
     ASSERT_TRUE(board.Gentleness());
     EXPECT_EQ(board.Gentleness()->Depth, LevelInfo(Level::Beginner).Gentle->Depth);
     EXPECT_TRUE(board.FullRules());
@@ -157,7 +163,7 @@ TEST_F(WindowsTest, DepthChangesOnlyAtFixedDepthAndWrapsAfterTen) {
     ClickOption(3);
     EXPECT_EQ(s.Options.DepthChoice, 0) << "not at a fixed depth";
     EXPECT_EQ(s.Record.EngineDepth, 3);
-    for (int i = 0; i < 3; ++i) ClickOption(2);  // to Fixed Depth, depth 1
+    for (int i = 0; i < 4; ++i) ClickOption(2);  // to Fixed Depth, depth 1
     for (int i = 0; i < 9; ++i) ClickOption(3);
     EXPECT_EQ(s.Options.DepthChoice, 10);
     EXPECT_EQ(s.Record.EngineDepth, 10);
