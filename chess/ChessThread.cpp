@@ -50,13 +50,11 @@ engine::EngineMove TChessThread::ThinkMove(const EngineSnapshot& s, bool hint) {
         // always knows the game's repetitions and fifty-move count.
         using namespace std::chrono;
         if (!master_) master_.emplace();
-        const int budget = s.TimeLimitMs > 0 ? s.TimeLimitMs : s.MasterTimeMs;
-        const auto start = steady_clock::now();
+        const int ms = s.TimeLimitMs > 0 ? s.TimeLimitMs : s.MasterTimeMs;
         master_->SetGameHistory(s.History);
         master_->SetGameFiftyCount(s.HalfMoveClock);
         master_->SetNodeLimit(0);
-        master_->SetDeadline(start + milliseconds(budget));
-        master_->SetIterationDeadline(start + milliseconds(budget / 2));
+        master_->SetBudget(BudgetForMoveTime(ms, 0), steady_clock::now());
         return master_->Think(engine_, TMasterSearch::kMaxDepth, &StopRequested);
     }
     engine_.SetDeadline(s.TimeLimitMs > 0 ? std::optional(std::chrono::steady_clock::now() +

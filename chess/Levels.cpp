@@ -86,10 +86,8 @@ engine::EngineMove ChooseLevelMove(TChessEngine& engine, Level level, std::mt199
     if (info.MoveMs > 0) {
         std::optional<TMasterSearch> own;
         if (!master) master = &own.emplace(16);
-        const auto start = std::chrono::steady_clock::now();
         master->SetNodeLimit(0);
-        master->SetDeadline(start + std::chrono::milliseconds(info.MoveMs));
-        master->SetIterationDeadline(start + std::chrono::milliseconds(info.MoveMs / 2));
+        master->SetBudget(BudgetForMoveTime(info.MoveMs, 0), std::chrono::steady_clock::now());
         return master->Think(engine, TMasterSearch::kMaxDepth, stop);
     }
     return engine.Think(info.Depth, stop);

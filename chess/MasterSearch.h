@@ -19,6 +19,7 @@
 
 #include "chess/ChessEngine.h"
 #include "chess/MasterEvaluation.h"
+#include "chess/TimeBudget.h"
 #include "chess/TranspositionTable.h"
 
 namespace zelkor {
@@ -56,6 +57,12 @@ public:
     void SetDeadline(std::optional<TimePoint> deadline) { deadline_ = deadline; }
     void SetIterationDeadline(std::optional<TimePoint> point) { iterationDeadline_ = point; }
     void SetNodeLimit(uint64_t nodes) { nodeLimit_ = nodes; }
+    // A move's time from `start` (TimeBudget.h): no iteration begins after
+    // half the budget, and the search ends at the limit.
+    void SetBudget(const TTimeBudget& budget, TimePoint start) {
+        SetIterationDeadline(start + std::chrono::milliseconds(budget.BudgetMs / 2));
+        SetDeadline(start + std::chrono::milliseconds(budget.LimitMs));
+    }
 
     void SetWeights(const TMasterWeights& weights) { weights_ = weights; }
 

@@ -6,6 +6,13 @@
 //   zelkor-bench --expect FILE          exit 1 when a move or node count differs
 //   zelkor-bench --write-expect FILE --depths A-B
 //
+//   zelkor-bench --master MS [--as-in-game]
+//
+// --master searches each position with Master's search for MS milliseconds
+// and prints the depth it finished, nodes per second, the time it took and
+// how far past MS it returned; with --as-in-game no iteration begins after
+// half the time, as in the game.
+//
 // --reference also runs the engine as first written on each position,
 // checks that it chooses the same move with the same nodes, and prints the
 // speed ratio of the two.
@@ -25,6 +32,7 @@
 #include "chess/Fen.h"
 #include "tools/reference-engine/ReferenceEngine.h"
 #include "chess/MoveText.h"
+#include "chess/MasterSearch.h"
 
 using namespace zelkor;
 
@@ -133,6 +141,45 @@ int RunBench(const std::vector<BenchPosition>& positions, int depth, int only, b
     return 0;
 }
 
+int RunMaster(const std::vector<BenchPosition>& positions, int ms, bool asInGame) {
+    std::printf("Master, %d ms a position%s, %zu positions\n", ms, asInGame ? " (no iteration after half)" : "",
+                positions.size());
+    std::printf("%3s  %-32s %-6s %5s %12s %10s %10s %10s\n", "#", "position", "move", "depth", "nodes", "ms", "knps",
+                "past ms");
+    uint64_t totalNodes = 0;
+    double totalSeconds = 0, worstPast = -1e9;
+    std::vector<double> depths, times;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        TChessBoard board;
+        ApplyFen(board, positions[i].position);
+        TChessEngine engine;
+        engine.LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+        TMasterSearch master;  // a fresh table for every position
+        const auto start = std::chrono::steady_clock::now();
+        const auto deadline = start + std::chrono::milliseconds(ms);
+        master.SetDeadline(deadline);
+        if (asInGame) master.SetIterationDeadline(start + std::chrono::milliseconds(ms / 2));
+        const engine::EngineMove m = master.Think(engine, TMasterSearch::kMaxDepth);
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        const double past = std::chrono::duration<double, std::milli>(end - deadline).count();
+        totalNodes += master.Nodes();
+        totalSeconds += seconds;
+        worstPast = std::max(worstPast, past);
+        depths.push_back(master.LastDepth());
+        times.push_back(seconds);
+        std::printf("%3zu  %-32.32s %-6s %5d %12llu %10.1f %10.0f %10.2f\n", i, positions[i].name.c_str(),
+                    MoveText(m).c_str(), master.LastDepth(), static_cast<unsigned long long>(master.Nodes()),
+                    seconds * 1000, seconds > 0 ? static_cast<double>(master.Nodes()) / seconds / 1000 : 0.0, past);
+    }
+    std::printf("total: %llu nodes in %.3f s, %.0f knps; median depth %.1f; time per position median %.1f ms, "
+                "longest %.1f ms; at most %.2f ms past the time\n",
+                static_cast<unsigned long long>(totalNodes), totalSeconds,
+                totalSeconds > 0 ? static_cast<double>(totalNodes) / totalSeconds / 1000 : 0.0, Median(depths),
+                Median(times) * 1000, *std::max_element(times.begin(), times.end()) * 1000, worstPast);
+    return 0;
+}
+
 // Expected file: one line per depth and position, "depth index move nodes".
 int WriteExpect(const std::vector<BenchPosition>& positions, const std::string& path, int from, int to) {
     std::ofstream out(path);
@@ -185,7 +232,8 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: zelkor-bench [--depth N] [--positions FILE] [--only I] [--reference]\n"
                  "       zelkor-bench [--positions FILE] --expect FILE\n"
-                 "       zelkor-bench [--positions FILE] --write-expect FILE --depths A-B\n");
+                 "       zelkor-bench [--positions FILE] --write-expect FILE --depths A-B\n"
+                 "       zelkor-bench [--positions FILE] --master MS [--as-in-game]\n");
 }
 
 } // namespace
@@ -194,7 +242,8 @@ int main(int argc, char** argv) {
     std::string positionsPath = ZELKOR_BENCH_POSITIONS;
     std::string expect, writeExpect;
     int depth = 5, only = -1, from = 1, to = 5;
-    bool reference = false;
+    bool reference = false, asInGame = false;
+    int masterMs = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> std::string {
@@ -210,6 +259,14 @@ int main(int argc, char** argv) {
             positionsPath = next();
         } else if (arg == "--only") {
             only = std::atoi(next().c_str());
+        } else if (arg == "--master") {
+            masterMs = std::atoi(next().c_str());
+            if (masterMs < 1) {
+                Usage();
+                return 2;
+            }
+        } else if (arg == "--as-in-game") {
+            asInGame = true;
         } else if (arg == "--reference") {
             reference = true;
         } else if (arg == "--expect") {
@@ -232,6 +289,7 @@ int main(int argc, char** argv) {
     }
     std::vector<BenchPosition> positions;
     if (!LoadPositions(positionsPath, positions)) return 2;
+    if (masterMs > 0) return RunMaster(positions, masterMs, asInGame);
     if (!writeExpect.empty()) return WriteExpect(positions, writeExpect, from, to);
     if (!expect.empty()) return CheckExpect(positions, expect);
     return RunBench(positions, depth, only, reference);
