@@ -266,42 +266,25 @@ int TMasterSearch::Captures(int alpha, int beta, int ply) {
     selDepth_ = std::max(selDepth_, ply);
     if (ply >= kMaxPly) return Evaluate();
 
-    if (board_->KingInCheck(board_->Side())) {
-        // In check every move is looked at: a mate is found here too.
-        MoveList list;
-        Collect(list, false, {}, ply);
-        int best = -Infinity + ply;
-        for (int i = 0; i < list.Count; ++i) {
-            const EngineMove m = PickNext(list, i);
-            if (!board_->DoMove(m)) continue;
-            const int score = -Captures(-beta, -alpha, ply + 1);
-            board_->UndoMove();
-            if (aborted_) return 0;
-            if (score > best) {
-                best = score;
-                if (score > alpha) {
-                    alpha = score;
-                    UpdatePv(ply, m);
-                    if (score >= beta) break;
-                }
-            }
-        }
-        return best;
-    }
-
-    const int standPat = Evaluate();
+    // In check every move is looked at (a mate is found here too);
+    // otherwise the side may stand pat and look at captures and queenings
+    // that can lift its score and do not lose in the exchange.
+    const bool inCheck = board_->KingInCheck(board_->Side());
+    const int standPat = inCheck ? -Infinity + ply : Evaluate();
     if (standPat >= beta) return standPat;
     if (standPat > alpha) alpha = standPat;
     int best = standPat;
     MoveList list;
-    Collect(list, true, {}, ply);
+    Collect(list, !inCheck, {}, ply);
     for (int i = 0; i < list.Count; ++i) {
         const EngineMove m = PickNext(list, i);
-        if ((m.Flags & mfPromotion) && m.Promote != Queen) continue;
-        if (list.Moves[i].Score < 0) break;  // the losing captures, and after them nothing
-        if (!(m.Flags & mfPromotion)) {
-            const int victim = (m.Flags & mfEnPassant) ? Pawn : board_->PieceAt(m.To);
-            if (standPat + kExchangeValue[victim] + 200 < alpha) continue;
+        if (!inCheck) {
+            if ((m.Flags & mfPromotion) && m.Promote != Queen) continue;
+            if (list.Moves[i].Score < 0) break;  // the losing captures, and after them nothing
+            if (!(m.Flags & mfPromotion)) {
+                const int victim = (m.Flags & mfEnPassant) ? Pawn : board_->PieceAt(m.To);
+                if (standPat + kExchangeValue[victim] + 200 < alpha) continue;
+            }
         }
         if (!board_->DoMove(m)) continue;
         const int score = -Captures(-beta, -alpha, ply + 1);

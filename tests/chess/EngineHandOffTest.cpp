@@ -183,6 +183,15 @@ TEST(EngineHandOff, AGentleLevelTakesItsMomentAndAStopDuringItPlaysNothing) {
     EXPECT_EQ(counter.moves, 3);
 }
 
+// White a queen behind, to move, where Kh1, the corner, is the king's worst
+// square but repeats the game.
+static void QueenBehindWithARepetitionOffered(TChessBoard& board) {
+    SetUpBoard(board, Diagram({"......k.", "........", "........", "........", "q.......", "........",
+                               "......K.", "........"}),
+               true);
+    for (const char* move : {"g2h1", "a4a5", "h1g2", "a5a4"}) ASSERT_TRUE(Play(board, move)) << move;
+}
+
 // With full rules the worker is given the game so far: a queen behind, it
 // takes the repetition the game offers, which the plain search does not see.
 TEST(EngineHandOff, WithFullRulesTheWorkerKnowsTheGameSoFar) {
@@ -191,11 +200,7 @@ TEST(EngineHandOff, WithFullRulesTheWorkerKnowsTheGameSoFar) {
         board.SetSearchDepth(3);
         board.SetFullRules(fullRules);
         board.NewGame();
-        SetUpBoard(board, Diagram({"......k.", "........", "........", "........", "q.......", "........",
-                                   "......K.", "........"}),
-                   true);
-        // Kh1, the corner, is the king's worst square but repeats the game.
-        for (const char* move : {"g2h1", "a4a5", "h1g2", "a5a4"}) ASSERT_TRUE(Play(board, move)) << move;
+        QueenBehindWithARepetitionOffered(board);
         MoveCounter counter(board);
         board.SetComputerPlaysWhite(true);
         ASSERT_TRUE(PumpUntil([&] { return counter.moves == 1; }));
@@ -214,10 +219,7 @@ TEST(EngineHandOff, MasterKnowsTheGameSoFarAndAStopPlaysNothing) {
     TChessBoard board;
     board.SetMasterTime(300);
     board.NewGame();
-    SetUpBoard(board, Diagram({"......k.", "........", "........", "........", "q.......", "........",
-                               "......K.", "........"}),
-               true);
-    for (const char* move : {"g2h1", "a4a5", "h1g2", "a5a4"}) ASSERT_TRUE(Play(board, move)) << move;
+    QueenBehindWithARepetitionOffered(board);
     MoveCounter counter(board);
     board.SetComputerPlaysWhite(true);
     ASSERT_TRUE(PumpUntil([&] { return counter.moves == 1; }));
