@@ -47,10 +47,9 @@ bool ParseSetting(std::string_view text, std::vector<std::pair<std::string, std:
 
 // Seconds with an optional fraction, to milliseconds.
 bool ParseSeconds(std::string_view text, int64_t& ms) {
-    double seconds = 0;
     const std::string copy(text);
     char* end = nullptr;
-    seconds = std::strtod(copy.c_str(), &end);
+    const double seconds = std::strtod(copy.c_str(), &end);
     if (copy.empty() || end != copy.c_str() + copy.size() || !(seconds >= 0) || seconds > 86400) return false;
     ms = static_cast<int64_t>(seconds * 1000 + 0.5);
     return true;

@@ -108,7 +108,6 @@ int RunMatches(const TLadderOptions& options) {
                 static_cast<unsigned long long>(options.Seed));
     std::fflush(stdout);
     const std::vector<TOpening> openings = MakeOpenings(options.Seed, options.Games / 2);
-    std::string tables;
     for (const std::string& level : options.Levels) {
         TEnginePlayer ours{level, Quoted(uci), {}, 30};
         if (level.rfind("Elo:", 0) == 0) {
@@ -129,7 +128,6 @@ int RunMatches(const TLadderOptions& options) {
         const std::string table = MatchReport(ours, opponent, settings, result, options.EngineElo);
         std::printf("\n%s", table.c_str());
         std::fflush(stdout);
-        tables += table + "\n";
     }
     return 0;
 }
