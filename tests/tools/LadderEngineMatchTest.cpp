@@ -80,8 +80,10 @@ class EngineFaultTest : public EngineMatchTest, public ::testing::WithParamInter
 // counted against it; its opponent is not blamed.
 TEST_P(EngineFaultTest, CostsTheGame) {
     const FaultCase& c = GetParam();
+    // Time enough for our side's one move (a sanitizer build on a busy
+    // machine takes a second to start), while the slow stand-in is slower.
     TMatchSettings settings;
-    settings.ClockMs = 300;
+    settings.ClockMs = 3000;
     settings.Games = 2;
     settings.Jobs = 2;
     settings.HangGraceMs = c.HangGraceMs;
@@ -98,7 +100,7 @@ TEST_P(EngineFaultTest, CostsTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(
     StandIns, EngineFaultTest,
-    ::testing::Values(FaultCase{"Slow", "0.6", "bestmove a7a6", TMatchEnd::Time, "time"},
+    ::testing::Values(FaultCase{"Slow", "4", "bestmove a7a6", TMatchEnd::Time, "time"},
                       FaultCase{"Silent", "30", "", TMatchEnd::Time, "time (no answer)", 300},
                       FaultCase{"Illegal", "0", "bestmove a1a1", TMatchEnd::IllegalMove, "illegal move a1a1"},
                       FaultCase{"Garbled", "0", "bestmove e9e4x", TMatchEnd::IllegalMove, "illegal move e9e4x"}),
