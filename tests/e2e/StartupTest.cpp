@@ -289,7 +289,21 @@ TEST_F(StartupTest, ArchiveWithEveryRecordDamagedStartsWithoutTheContent) {
         },
         20s);
     ASSERT_TRUE(opened);
-    std::this_thread::sleep_for(1s);
+    // The game goes on naming the records it cannot read while it loads (a
+    // sanitizer build on a busy machine takes seconds): the quit request is
+    // sent once that has come to rest, so it tests the quit, not the loading.
+    size_t named = 0;
+    auto still = std::chrono::steady_clock::now();
+    TXDriver::WaitUntil(
+        [&] {
+            const size_t now = game->ErrorOutput().size();
+            if (now != named) {
+                named = now;
+                still = std::chrono::steady_clock::now();
+            }
+            return !game->Running() || std::chrono::steady_clock::now() - still >= 2s;
+        },
+        60s);
     EXPECT_TRUE(game->Running()) << "exit " << game->Wait(0ms) << ": " << game->ErrorOutput();
     game->Signal(SIGTERM);
     const int code = game->Wait(10s);
