@@ -43,7 +43,6 @@ public:
     size_t HashMb() const { return hashMb_; }
     // Forgets every position (a new game).
     void ClearHash();
-    int HashPermill() const { return table_ ? table_->Permill() : 0; }
 
     // The game's positions so far, as TChessEngine::KeyOfSquares gives
     // them: a position of the search that repeats one is a draw. And the

@@ -62,13 +62,4 @@ void TTranspositionTable::Store(uint64_t key, engine::EngineMove move, int score
     slot->Age = age_;
 }
 
-int TTranspositionTable::Permill() const {
-    const size_t n = std::min<size_t>(1000, count_);
-    int used = 0;
-    for (size_t i = 0; i < n; ++i)
-        for (const TTableEntry& e : buckets_[i].Entries)
-            if (e.Bound != TBound::None && e.Age == age_) ++used;
-    return static_cast<int>(used * 1000 / (2 * n));
-}
-
 } // namespace zelkor

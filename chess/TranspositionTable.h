@@ -45,8 +45,6 @@ public:
     // The entry of `key`, or nullptr.
     const TTableEntry* Probe(uint64_t key) const;
     void Store(uint64_t key, engine::EngineMove move, int score, int depth, TBound bound);
-    // Thousandths of the first thousand buckets' entries in use by this search.
-    int Permill() const;
 
 private:
     struct Bucket {

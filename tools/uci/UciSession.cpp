@@ -223,12 +223,9 @@ void UciSession::LoadEngine() {
     engine_.LoadPosition(board_.Cells(), board_.WhiteToMove(), board_.CastlingAllowed(), board_.EnPassant());
     engine_.SetFullRules(fullRules_);
     std::vector<uint64_t> keys;
-    if (fullRules_)
-        for (std::string_view position : board_.PositionsSoFar()) keys.push_back(TChessEngine::KeyOfSquares(position));
-    engine_.SetGameHistory(std::move(keys));
-    // Master always knows the game's repetitions and its fifty-move count.
-    keys.clear();
     for (std::string_view position : board_.PositionsSoFar()) keys.push_back(TChessEngine::KeyOfSquares(position));
+    engine_.SetGameHistory(fullRules_ ? keys : std::vector<uint64_t>{});
+    // Master always knows the game's repetitions and its fifty-move count.
     master_.SetGameHistory(std::move(keys));
     master_.SetGameFiftyCount(board_.HalfMoveClock());
     engine_.SetDeadline(std::nullopt);
