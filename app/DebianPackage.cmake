@@ -16,7 +16,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 against a built-in computer opponent on a painted perspective board (a
 castle or a town), with an optional flat classic board, a title screen,
 help, options, clocks, music and sound effects, windowed or full screen.
-The computer plays at six levels, from Beginner to Hard.")
+The computer plays at six levels, from Beginner to Master, or at a
+fixed depth; zelkor-uci brings its engine to UCI chess programs.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

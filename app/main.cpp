@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "game/Scene.h"
 #include "platform/Application.h"
@@ -20,16 +21,24 @@
 namespace {
 
 // The game reads its content from the folder it starts in. Started from a
-// desktop menu or another folder that has none, it starts in its own
-// folder instead, where the build and the installation put the content.
+// desktop menu or another folder that has none, it starts in the folder
+// where the build or the installation put the content instead: its own, or
+// (installed) the content folder at ZELKOR_INSTALLED_CONTENT from its own.
 void EnterContentFolder() {
     std::error_code ec;
     if (std::filesystem::exists("zelkor.def", ec)) return;
     const std::string own = zelkor::ProgramDirectory();
     const std::filesystem::path folder(std::u8string(own.begin(), own.end()));
-    if (!std::filesystem::exists(folder / "zelkor.def", ec)) return;
-    std::filesystem::current_path(folder, ec);
-    if (ec) std::fprintf(stderr, "Zelkor Chess: cannot enter %s\n", own.c_str());
+    std::vector<std::filesystem::path> candidates = {folder};
+#ifdef ZELKOR_INSTALLED_CONTENT
+    candidates.push_back((folder / ZELKOR_INSTALLED_CONTENT).lexically_normal());
+#endif
+    for (const std::filesystem::path& candidate : candidates) {
+        if (!std::filesystem::exists(candidate / "zelkor.def", ec)) continue;
+        std::filesystem::current_path(candidate, ec);
+        if (ec) std::fprintf(stderr, "Zelkor Chess: cannot enter %s\n", candidate.string().c_str());
+        return;
+    }
 }
 
 } // namespace

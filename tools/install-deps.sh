@@ -15,7 +15,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev
   xfonts-base
   python3
-  dpkg-dev file
+  dpkg-dev file lintian appstream
 )
 windows=(
   mingw-w64 libz-mingw-w64-dev libz-mingw-w64 cmake ninja-build meson pkg-config perl make patch ccache

@@ -318,63 +318,165 @@ TEST_F(PackageTest, IsNamedForTheProjectVersionAndDescribesTheGame) {
         << package.Field("Description");
 }
 
-TEST_F(PackageTest, HoldsTheGameItsContentDesktopEntryAndIconUnderUsrAndNothingElse) {
-    const std::string game = "./usr/lib/zelkor-chess/";
+// Laid out as Debian lays out a game: the programs in /usr/games, the
+// content in /usr/share/games, manual pages in section 6, the licences and
+// the history under /usr/share/doc, icons at the usual sizes, and nothing
+// else.
+TEST_F(PackageTest, HoldsTheGamesFilesWhereDebianPutsThemAndNothingElse) {
+    const std::string content = "./usr/share/games/zelkor-chess/", doc = "./usr/share/doc/zelkor-chess/";
     const std::map<std::string, std::string> expected = {
-        {"./usr/bin/zelkor-chess", "lrwxrwxrwx"},
-        {game + "zelkor-chess", "-rwxr-xr-x"},
-        {game + "zelkor.dat", "-rw-r--r--"},
-        {game + "zelkor.def", "-rw-r--r--"},
-        {game + "2x/zelkor.dat", "-rw-r--r--"},
-        {game + "2x/zelkor.def", "-rw-r--r--"},
-        {game + "title_theme.mp3", "-rw-r--r--"},
-        {game + "main_theme.mp3", "-rw-r--r--"},
+        {"./usr/games/zelkor-chess", "-rwxr-xr-x"},
+        {"./usr/games/zelkor-uci", "-rwxr-xr-x"},
+        {content + "zelkor.dat", "-rw-r--r--"},
+        {content + "zelkor.def", "-rw-r--r--"},
+        {content + "2x/zelkor.dat", "-rw-r--r--"},
+        {content + "2x/zelkor.def", "-rw-r--r--"},
+        {content + "title_theme.mp3", "-rw-r--r--"},
+        {content + "main_theme.mp3", "-rw-r--r--"},
+        {doc + "copyright", "-rw-r--r--"},
+        {doc + "changelog.gz", "-rw-r--r--"},
+        {doc + "THIRD-PARTY-NOTICES.txt.gz", "-rw-r--r--"},
+        {"./usr/share/man/man6/zelkor-chess.6.gz", "-rw-r--r--"},
+        {"./usr/share/man/man6/zelkor-uci.6.gz", "-rw-r--r--"},
         {"./usr/share/applications/zelkor-chess.desktop", "-rw-r--r--"},
+        {"./usr/share/metainfo/" ZELKOR_APP_ID ".metainfo.xml", "-rw-r--r--"},
+        {"./usr/share/icons/hicolor/48x48/apps/zelkor-chess.png", "-rw-r--r--"},
+        {"./usr/share/icons/hicolor/64x64/apps/zelkor-chess.png", "-rw-r--r--"},
+        {"./usr/share/icons/hicolor/128x128/apps/zelkor-chess.png", "-rw-r--r--"},
         {"./usr/share/icons/hicolor/256x256/apps/zelkor-chess.png", "-rw-r--r--"},
     };
     // "-rw-r--r-- root/root 1388 2024-01-01 12:00 ./usr/... [-> target]"
     std::map<std::string, std::string> files;
-    std::string link;
     for (const std::string& line : package.Contents) {
         if (line.empty()) continue;
         std::istringstream in(line);
-        std::string mode, owner, size, date, time, path, arrow, target;
-        in >> mode >> owner >> size >> date >> time >> path >> arrow >> target;
+        std::string mode, owner, size, date, time, path;
+        in >> mode >> owner >> size >> date >> time >> path;
         EXPECT_EQ(owner, "root/root") << line;
         if (mode[0] == 'd') {
             EXPECT_EQ(mode, "drwxr-xr-x") << line;
             EXPECT_TRUE(path.rfind("./usr/", 0) == 0 || path == "./") << line;
         } else {
             files[path] = mode;
-            if (mode[0] == 'l') link = path + " -> " + target;
         }
     }
     EXPECT_EQ(files, expected);
-    EXPECT_EQ(link, "./usr/bin/zelkor-chess -> ../lib/zelkor-chess/zelkor-chess");
 
     // The content (both sets) as the game's own data folder has it.
     for (const char* name : {"zelkor.dat", "zelkor.def", "2x/zelkor.dat", "2x/zelkor.def", "title_theme.mp3", "main_theme.mp3"}) {
         SCOPED_TRACE(name);
-        const std::string packaged = ReadFile(package.Root / "usr/lib/zelkor-chess" / name);
+        const std::string packaged = ReadFile(package.Root / "usr/share/games/zelkor-chess" / name);
         EXPECT_FALSE(packaged.empty());
         EXPECT_TRUE(packaged == ReadFile(fs::path(ZELKOR_DATA_DIR) / name)) << "differs from data/" << name;
     }
 
-    // The menu entry starts the command in /usr/bin, not where cpack staged it.
+    // The menu entry starts the program in /usr/games, not where cpack staged it.
     auto entry = ReadDesktopEntry(package.Root / "usr/share/applications/zelkor-chess.desktop");
     EXPECT_EQ(entry["Type"], "Application");
     EXPECT_EQ(entry["Name"], "Zelkor Chess");
-    EXPECT_EQ(entry["Exec"], "/usr/bin/zelkor-chess");
+    EXPECT_EQ(entry["Exec"], "/usr/games/zelkor-chess");
     EXPECT_EQ(entry["Icon"], "zelkor-chess");
     EXPECT_NE(entry["Categories"].find("Game;"), std::string::npos) << entry["Categories"];
 
-    // The icon of the size its folder says.
-    TPixelSheet icon;
-    std::string error;
-    ASSERT_TRUE(ReadPng((package.Root / "usr/share/icons/hicolor/256x256/apps/zelkor-chess.png").string(), icon, error))
-        << error;
-    EXPECT_EQ(icon.Width, 256);
-    EXPECT_EQ(icon.Height, 256);
+    // Each icon of the size its folder says.
+    for (int size : {48, 64, 128, 256}) {
+        const std::string side = std::to_string(size);
+        const fs::path file = package.Root / ("usr/share/icons/hicolor/" + side + "x" + side + "/apps/zelkor-chess.png");
+        TPixelSheet icon;
+        std::string error;
+        ASSERT_TRUE(ReadPng(file.string(), icon, error)) << file << ": " << error;
+        EXPECT_EQ(icon.Width, size) << file;
+        EXPECT_EQ(icon.Height, size) << file;
+    }
+}
+
+// lintian, Debian's own check of a package against its policy, finds no
+// error and no warning. The notes it gives (I:) are printed: the ones kept
+// are explained in the README.
+TEST_F(PackageTest, LintianFindsNoErrorOrWarning) {
+    ASSERT_EQ(RunCommand("command -v lintian >/dev/null").Status, 0) << "lintian is not installed (tools/install-deps.sh installs it)";
+    const TRun lintian = RunCommand("lintian --info --no-tag-display-limit " + Quote(package.File.string()) + " 2>&1");
+    std::string faults, notes;
+    for (const std::string& line : Lines(lintian.Output)) {
+        if (line.rfind("E:", 0) == 0 || line.rfind("W:", 0) == 0) faults += line + "\n";
+        if (line.rfind("I:", 0) == 0) notes += line + "\n";
+    }
+    EXPECT_EQ(faults, "") << lintian.Output;
+    EXPECT_TRUE(lintian.Status == 0 || faults.empty()) << "lintian failed:\n" << lintian.Output;
+    if (!notes.empty()) std::printf("lintian's notes:\n%s", notes.c_str());
+}
+
+// The licences: the copyright file in Debian's machine-readable form with
+// the project's MIT licence and the fonts' licences, the notices of every
+// third-party work as the repository has them, and the history.
+TEST_F(PackageTest, CarriesTheLicencesTheNoticesAndTheHistory) {
+    const std::string copyright = ReadFile(package.Root / "usr/share/doc/zelkor-chess/copyright");
+    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+    const std::string license = ReadFile(fs::path(ZELKOR_SOURCE_DIR) / "LICENSE");
+    EXPECT_NE(license.find("Copyright (c) 2026 the Zelkor Chess developers"), std::string::npos);
+    EXPECT_NE(copyright.find("Copyright: 2026 the Zelkor Chess developers\nLicense: Expat\n"), std::string::npos);
+    // The licence's words in both, apart from the copyright file's indent
+    // and its " ." lines between paragraphs.
+    const std::string grant = "Permission is hereby granted, free of charge, to any person obtaining a copy";
+    EXPECT_NE(license.find(grant), std::string::npos);
+    std::string terms = Flat(copyright);
+    for (size_t dot = terms.find(" . "); dot != std::string::npos; dot = terms.find(" . ", dot)) terms.erase(dot, 2);
+    EXPECT_NE(terms.find(Flat(license.substr(license.find(grant)))), std::string::npos)
+        << "the copyright file does not carry LICENSE's terms";
+    for (const char* licence : {"License: Expat\n", "License: OFL-1.1\n", "License: Bitstream-Vera\n"})
+        EXPECT_NE(copyright.find(licence), std::string::npos) << licence;
+
+    const TRun notices = RunCommand("gzip -dc " + Quote((package.Root / "usr/share/doc/zelkor-chess/THIRD-PARTY-NOTICES.txt.gz").string()));
+    ASSERT_EQ(notices.Status, 0);
+    EXPECT_TRUE(notices.Output == ReadFile(fs::path(ZELKOR_SOURCE_DIR) / "THIRD-PARTY-NOTICES.txt"))
+        << "the packaged notices differ from THIRD-PARTY-NOTICES.txt";
+    for (const char* work : {"SDL2", "libepoxy", "mpg123", "Expat", "libjpeg-turbo", "libpng", "FreeType", "OpenSSL",
+                             "zlib", "libstdc++", "winpthreads", "EB Garamond", "DejaVu"})
+        EXPECT_NE(notices.Output.find(work), std::string::npos) << work << " has no notice";
+    for (const char* text : {"Apache License", "GNU LESSER GENERAL PUBLIC LICENSE", "SIL OPEN FONT LICENSE"})
+        EXPECT_NE(notices.Output.find(text), std::string::npos) << text;
+
+    // The history names this version first, as dpkg reads it.
+    const TRun changelog = RunCommand("gzip -dc " + Quote((package.Root / "usr/share/doc/zelkor-chess/changelog.gz").string()) +
+                                      " | dpkg-parsechangelog -l- -SVersion");
+    EXPECT_EQ(changelog.Status, 0) << changelog.Output;
+    EXPECT_EQ(Trim(changelog.Output), package.Field("Version"));
+}
+
+// A manual page for each program that reads cleanly, and the software
+// centres' description that appstreamcli accepts, its screenshots the
+// tests' golden pictures.
+TEST_F(PackageTest, DescribesItsProgramsInManualPagesAndItselfToSoftwareCentres) {
+    for (const char* program : {"zelkor-chess", "zelkor-uci"}) {
+        SCOPED_TRACE(program);
+        const fs::path page = package.Root / ("usr/share/man/man6/" + std::string(program) + ".6.gz");
+        const TRun man = RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 " + Quote(page.string()) +
+                                    " 2>&1 >/dev/null");
+        EXPECT_EQ(man.Status, 0);
+        EXPECT_EQ(man.Output, "") << "man's warnings";
+        const TRun text = RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + Quote(page.string()) + " 2>/dev/null");
+        EXPECT_NE(text.Output.find(program), std::string::npos);
+    }
+
+    const fs::path metainfo = package.Root / "usr/share/metainfo/" ZELKOR_APP_ID ".metainfo.xml";
+    ASSERT_EQ(RunCommand("command -v appstreamcli >/dev/null").Status, 0) << "appstreamcli is not installed";
+    const TRun validate = RunCommand("appstreamcli validate --no-net " + Quote(metainfo.string()) + " 2>&1");
+    EXPECT_EQ(validate.Status, 0) << validate.Output;
+    for (const std::string& line : Lines(validate.Output))
+        EXPECT_TRUE(line.rfind("E:", 0) != 0 && line.rfind("W:", 0) != 0) << line;
+    const std::string xml = ReadFile(metainfo);
+    EXPECT_NE(xml.find("<id>" ZELKOR_APP_ID "</id>"), std::string::npos);
+    EXPECT_NE(xml.find("<launchable type=\"desktop-id\">zelkor-chess.desktop</launchable>"), std::string::npos);
+    EXPECT_NE(xml.find("<content_rating type=\"oars-1.1\""), std::string::npos);
+    EXPECT_NE(xml.find("<release version=\"" + package.Field("Version") + "\""), std::string::npos);
+    int screenshots = 0;
+    for (size_t at = xml.find("/screenshots/"); at != std::string::npos; at = xml.find("/screenshots/", at + 1)) {
+        const size_t end = xml.find('<', at);
+        const std::string name = xml.substr(at + 13, end - at - 13);
+        ++screenshots;
+        EXPECT_TRUE(fs::exists(fs::path(ZELKOR_GOLDEN_DIR) / name)) << name << " is not a golden picture";
+    }
+    EXPECT_GE(screenshots, 1);
 }
 
 // Depends against what the program is linked with: every library it names
@@ -387,7 +489,7 @@ TEST_F(PackageTest, DependsNamesThePackagesOfTheLibrariesTheProgramIsLinkedWith)
     for (const auto& entry : fs::recursive_directory_iterator(package.Root))
         if (entry.is_regular_file() && !entry.is_symlink() && IsElf(entry.path()))
             programs.push_back(entry.path());
-    ASSERT_EQ(programs.size(), 1u) << "the game's program alone";
+    ASSERT_EQ(programs.size(), 2u) << "the game and zelkor-uci";
 
     std::set<std::string> needed;
     for (const fs::path& program : programs) {
@@ -464,7 +566,7 @@ TEST_F(PackagedGameTest, StartsFromItsDesktopEntryWithWhatItsDependsBring) {
     ASSERT_NE(StartWindowed(*game).Id, 0u);
     const std::string self = "/proc/" + std::to_string(game->Pid());
     std::error_code error;
-    EXPECT_EQ(fs::read_symlink(self + "/exe", error), fs::canonical(package.Root / "usr/lib/zelkor-chess/zelkor-chess"))
+    EXPECT_EQ(fs::read_symlink(self + "/exe", error), fs::canonical(package.Root / "usr/games/zelkor-chess"))
         << "not the packaged program";
 
     std::set<fs::path> libraries;

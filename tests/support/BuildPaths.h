@@ -10,6 +10,7 @@
 
 namespace zelkor::build_paths {
 
+extern const char SourceDir[];     // the source tree
 extern const char DataDir[];       // data/ of the source tree
 extern const char GoldenDir[];     // tests/golden/
 extern const char GoldenOut[];     // where the screens' pictures are written on a mismatch
@@ -26,6 +27,7 @@ extern const char WineRun[];       // the script that starts a Windows program u
 
 } // namespace zelkor::build_paths
 
+#define ZELKOR_SOURCE_DIR ::zelkor::build_paths::SourceDir
 #define ZELKOR_DATA_DIR ::zelkor::build_paths::DataDir
 #define ZELKOR_GOLDEN_DIR ::zelkor::build_paths::GoldenDir
 #define ZELKOR_GOLDEN_OUT ::zelkor::build_paths::GoldenOut

@@ -174,6 +174,13 @@ bool WriteContent(const std::string& dir, std::string& error, int scale) {
         TPixelSheet large;
         if (!ReadPng(dir + "/art/zelkor_piece_1.png", large, error)) return false;
         if (!WritePng(dir + "/zelkor-chess.png", Icon(large, large.Width / 6, large.Height / 2, 1, 256), error)) return false;
+        // The desktops' usual smaller sizes, each drawn from the large
+        // pieces rather than shrunk from the 256 one.
+        std::filesystem::create_directories(dir + "/icons");
+        for (int side : {48, 64, 128})
+            if (!WritePng(dir + "/icons/zelkor-chess-" + std::to_string(side) + ".png",
+                          Icon(large, large.Width / 6, large.Height / 2, 1, side), error))
+                return false;
     }
 
     std::vector<Entry> fontEntries(3);
