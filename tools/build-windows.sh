@@ -8,7 +8,9 @@
 #  2. the game, zelkor-uci and the cross-built unit tests into
 #     build-windows/;
 #  3. dist/zelkor-chess-windows-x64.zip: the programs with their DLLs, the
-#     content, the two themes and a read-me.
+#     content, the two themes, a read-me and the licences (the portable
+#     form); and dist/zelkor-chess-VERSION-windows-x64-setup.exe, the
+#     installer of the same folder made with NSIS (tools/windows/installer.nsi).
 # ZELKOR_WINDOWS_CACHE moves the cache (default ~/.cache/zelkor-chess-windows).
 #
 #   build-windows.sh [all|libraries|programs]
@@ -287,6 +289,12 @@ say "game and tests: built in $((SECONDS - started - lib_seconds)) s"
 "$root/tools/windows/wine-run.sh" wineboot --init > /dev/null 2>&1 || true
 
 # --- the zip ---------------------------------------------------------------
+# The project's version, as CMake read it from the project() line.
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)"
+[[ "$version" =~ ^[0-9]+(\.[0-9]+){0,3}$ ]] || { echo "error: no project version in build-windows/CMakeCache.txt" >&2; exit 1; }
+for file in LICENSE THIRD-PARTY-NOTICES.txt; do
+  [ -f "$file" ] || { echo "error: $file is missing from the repository's root" >&2; exit 1; }
+done
 stage="build-windows/dist/zelkor-chess"
 rm -rf build-windows/dist; mkdir -p "$stage"
 cp build-windows/bin/zelkor-chess.exe build-windows/bin/zelkor-uci.exe "$stage/"
@@ -296,8 +304,48 @@ cp data/2x/zelkor.dat data/2x/zelkor.def "$stage/2x/"
 for dll in $(dlls_of "$stage/zelkor-chess.exe" "$stage/zelkor-uci.exe" | sort -u); do cp "$dll" "$stage/"; done
 # What a player needs of them: no symbols for debuggers.
 "$host-strip" --strip-unneeded "$stage"/*.exe "$stage"/*.dll
-sed 's/$/\r/' tools/windows/README.txt > "$stage/README.txt"
+# The texts with Windows' line ends (those that have them already kept so).
+crlf() { sed 's/\r$//; s/$/\r/' "$@"; }
+sed "s/@VERSION@/$version/g" tools/windows/README.txt | crlf > "$stage/README.txt"
+crlf LICENSE > "$stage/LICENSE.txt"
+crlf THIRD-PARTY-NOTICES.txt > "$stage/THIRD-PARTY-NOTICES.txt"
 mkdir -p dist
 rm -f dist/zelkor-chess-windows-x64.zip
 (cd build-windows/dist && cmake -E tar cf "$root/dist/zelkor-chess-windows-x64.zip" --format=zip zelkor-chess)
-say "dist/zelkor-chess-windows-x64.zip: $(stat -c %s dist/zelkor-chess-windows-x64.zip) bytes; $((SECONDS - started)) s in all"
+say "dist/zelkor-chess-windows-x64.zip: $(stat -c %s dist/zelkor-chess-windows-x64.zip) bytes"
+
+# --- the installer ---------------------------------------------------------
+# The installer's lists of the folder's files: the File commands, folder by
+# folder, and the Delete and RMDir commands that remove those files and
+# folders again, the deepest folders first.
+lists=build-windows/installer
+rm -rf "$lists"; mkdir -p "$lists"
+if (cd "$stage" && find . | grep -q -v '^[A-Za-z0-9./_+ -]*$'); then
+  echo "error: a file name in $stage that the installer's lists cannot hold:" >&2
+  (cd "$stage" && find . | grep -v '^[A-Za-z0-9./_+ -]*$') >&2; exit 1
+fi
+windows_path() { local path="${1#./}"; echo "${path//\//\\}"; }
+while read -r dir; do
+  echo "SetOutPath \"\$INSTDIR$([ "$dir" = . ] || echo "\\$(windows_path "$dir")")\""
+  (cd "$stage" && find "$dir" -mindepth 1 -maxdepth 1 -type f | LC_ALL=C sort) | while read -r file; do
+    echo "File \"$root/$stage/${file#./}\""
+  done
+done < <(cd "$stage" && find . -type d | LC_ALL=C sort) > "$lists/files.nsh"
+{
+  (cd "$stage" && find . -type f | LC_ALL=C sort) | while read -r file; do
+    echo "Delete \"\$INSTDIR\\$(windows_path "$file")\""
+  done
+  (cd "$stage" && find . -mindepth 1 -type d | LC_ALL=C sort -r) | while read -r dir; do
+    echo "RMDir \"\$INSTDIR\\$(windows_path "$dir")\""
+  done
+} > "$lists/unfiles.nsh"
+# Windows wants four numbers in a program's version.
+numbers="$version"
+while [ "$(tr -cd . <<< "$numbers" | wc -c)" -lt 3 ]; do numbers+=.0; done
+setup="dist/zelkor-chess-$version-windows-x64-setup.exe"
+rm -f "$setup"
+makensis -V2 -WX -INPUTCHARSET UTF8 -DVERSION="$version" -DVIVERSION="$numbers" -DSTAGE="$root/$stage" \
+  -DFILES="$root/$lists/files.nsh" -DUNFILES="$root/$lists/unfiles.nsh" -DICON="$root/data/zelkor-chess.ico" \
+  -DOUTFILE="$root/$setup" tools/windows/installer.nsi > "$lists/makensis.log" 2>&1 || {
+  cat "$lists/makensis.log" >&2; echo "error: makensis failed" >&2; exit 1; }
+say "$setup: $(stat -c %s "$setup") bytes; $((SECONDS - started)) s in all"

@@ -19,7 +19,7 @@ packages=(
 )
 windows=(
   mingw-w64 libz-mingw-w64-dev libz-mingw-w64 cmake ninja-build meson pkg-config perl make patch ccache
-  debian-archive-keyring ca-certificates wine64 xvfb xauth
+  debian-archive-keyring ca-certificates wine64 xvfb xauth nsis
 )
 case "${1:-}" in
   "") ;;

@@ -24,6 +24,8 @@ extern const char PackTool[];      // zelkor-pack
 extern const char UciTool[];       // zelkor-uci
 extern const char WindowsGame[];   // the Windows game under Wine
 extern const char WineRun[];       // the script that starts a Windows program under Wine
+extern const char WindowsZip[];    // the Windows build's zip (the portable form)
+extern const char WindowsSetup[];  // the Windows build's installer
 
 } // namespace zelkor::build_paths
 
@@ -41,3 +43,5 @@ extern const char WineRun[];       // the script that starts a Windows program u
 #define ZELKOR_UCI_TOOL ::zelkor::build_paths::UciTool
 #define ZELKOR_WINDOWS_GAME ::zelkor::build_paths::WindowsGame
 #define ZELKOR_WINE_RUN ::zelkor::build_paths::WineRun
+#define ZELKOR_WINDOWS_ZIP ::zelkor::build_paths::WindowsZip
+#define ZELKOR_WINDOWS_SETUP ::zelkor::build_paths::WindowsSetup

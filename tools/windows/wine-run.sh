@@ -2,13 +2,15 @@
 # Runs a program of the Windows build under Wine (Debian's wine64): in a
 # Wine prefix of its own (made on first use), without Wine's debugging
 # chatter or its offers to install .NET and a browser engine, with the
-# DLLs found beside the program.
+# DLLs found beside the program. Wine's menu builder is left out too: the
+# shortcuts an installer makes stay in the prefix, and do not become
+# entries of this machine's own menus and desktop.
 #   wine-run.sh --wait-server   waits for the prefix's Wine server to end
 # (it outlives its programs by a few seconds, and keeps the display it
 # started on: a program on another display must wait for it).
 set -euo pipefail
 export WINEPREFIX="${ZELKOR_WINEPREFIX:-${ZELKOR_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zelkor-chess-windows}/wine}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
 if [ "${1:-}" = --wait-server ]; then exec /usr/lib/wine/wineserver -w; fi
 exec /usr/lib/wine/wine64 "$@"
