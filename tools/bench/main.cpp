@@ -8,6 +8,11 @@
 //
 //   zelkor-bench --master MS [--as-in-game]
 //
+// --search master makes the depth, --expect and --write-expect modes search
+// with Master's search to the depth (a fresh 16 MB table for each search)
+// instead of the levels' search; tools/bench/expected-master.txt holds its
+// moves and node counts.
+//
 // --master searches each position with Master's search for MS milliseconds
 // and prints the depth it finished, nodes per second, the time it took and
 // how far past MS it returned; with --as-in-game no iteration begins after
@@ -25,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "chess/ChessBoard.h"
@@ -76,15 +82,27 @@ bool LoadPositions(const std::string& path, std::vector<BenchPosition>& out) {
     return true;
 }
 
+// Which search the depth and expectation modes run.
+bool gMasterSearch = false;
+
 template <class Engine>
 Result Search(const BenchPosition& p, int depth) {
     TChessBoard board;
     ApplyFen(board, p.position);
     auto engine = std::make_unique<Engine>();  // a fresh state for every position
     engine->LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
-    const auto start = std::chrono::steady_clock::now();
-    const engine::EngineMove m = engine->Think(depth);
     Result r;
+    const auto start = std::chrono::steady_clock::now();
+    if constexpr (std::is_same_v<Engine, TChessEngine>) {
+        if (gMasterSearch) {
+            TMasterSearch master(16);
+            r.move = MoveText(master.Think(*engine, depth));
+            r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            r.nodes = master.Nodes();
+            return r;
+        }
+    }
+    const engine::EngineMove m = engine->Think(depth);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.move = MoveText(m);
     r.nodes = engine->Nodes();
@@ -98,8 +116,8 @@ double Median(std::vector<double> v) {
 }
 
 int RunBench(const std::vector<BenchPosition>& positions, int depth, int only, bool reference) {
-    std::printf("depth %d, %zu positions%s\n", depth, only >= 0 ? size_t{1} : positions.size(),
-                reference ? ", against the reference engine" : "");
+    std::printf("%sdepth %d, %zu positions%s\n", gMasterSearch ? "Master, " : "", depth,
+                only >= 0 ? size_t{1} : positions.size(), reference ? ", against the reference engine" : "");
     std::printf("%3s  %-32s %-6s %12s %10s %10s%s\n", "#", "position", "move", "nodes", "ms", "knps",
                 reference ? "   ref knps  speed-up" : "");
     uint64_t totalNodes = 0;
@@ -233,7 +251,8 @@ void Usage() {
                  "usage: zelkor-bench [--depth N] [--positions FILE] [--only I] [--reference]\n"
                  "       zelkor-bench [--positions FILE] --expect FILE\n"
                  "       zelkor-bench [--positions FILE] --write-expect FILE --depths A-B\n"
-                 "       zelkor-bench [--positions FILE] --master MS [--as-in-game]\n");
+                 "       zelkor-bench [--positions FILE] --master MS [--as-in-game]\n"
+                 "       --search master|levels (before --depth, --expect, --write-expect: which search)\n");
 }
 
 } // namespace
@@ -265,6 +284,13 @@ int main(int argc, char** argv) {
                 Usage();
                 return 2;
             }
+        } else if (arg == "--search") {
+            const std::string which = next();
+            if (which != "master" && which != "levels") {
+                Usage();
+                return 2;
+            }
+            gMasterSearch = which == "master";
         } else if (arg == "--as-in-game") {
             asInGame = true;
         } else if (arg == "--reference") {
@@ -290,6 +316,10 @@ int main(int argc, char** argv) {
     std::vector<BenchPosition> positions;
     if (!LoadPositions(positionsPath, positions)) return 2;
     if (masterMs > 0) return RunMaster(positions, masterMs, asInGame);
+    if (gMasterSearch && reference) {
+        std::fprintf(stderr, "zelkor-bench: the reference engine is the levels' search\n");
+        return 2;
+    }
     if (!writeExpect.empty()) return WriteExpect(positions, writeExpect, from, to);
     if (!expect.empty()) return CheckExpect(positions, expect);
     return RunBench(positions, depth, only, reference);
