@@ -4,12 +4,10 @@
 #include <thread>
 
 #include "chess/EngineSquares.h"
-#include "chess/Levels.h"
 
 namespace zelkor {
 
-TChessThread::TChessThread(Links links)
-    : TThread("engine"), links_(std::move(links)), random_(std::random_device{}()) {}
+TChessThread::TChessThread(Links links) : TThread("engine"), links_(std::move(links)) {}
 
 TChessThread::~TChessThread() {
     // The owner normally ends the worker; make sure it has ended before the
@@ -33,34 +31,34 @@ EngineSnapshot TChessThread::TakeSnapshot() {
 }
 
 engine::EngineMove TChessThread::ThinkMove(const EngineSnapshot& s, bool hint) {
-    engine_.LoadPosition(s.Cells, s.WhiteToMove, s.Castling, s.EnPassant);
-    engine_.SetFullRules(s.FullRules);
-    engine_.SetGameHistory(s.FullRules ? s.History : std::vector<uint64_t>{});
-    engine_.SetGameFiftyCount(s.FullRules ? s.HalfMoveClock : 0);
-    if (s.Gentleness && !hint) {
-        using namespace std::chrono;
-        const auto due = steady_clock::now() + milliseconds(s.Gentleness->AnswerMs);
-        const engine::EngineMove move = ChooseGentleMove(engine_, *s.Gentleness, random_);
-        // A person takes a moment to answer; a stop does not wait for it.
-        while (!StopRequested && steady_clock::now() < due) std::this_thread::sleep_for(milliseconds(10));
-        return move;
+    chooser_.Position().Load(s.Cells, s.WhiteToMove, s.Castling, s.EnPassant);
+    chooser_.SetGame(s.History, s.HalfMoveClock, s.FullRules);
+    // The computer's move the way the board's settings say; a hint is the
+    // plain search of its depth.
+    TMovePlan plan;
+    plan.Depth = hint ? s.HintDepth : s.SearchDepth;
+    if (!hint) {
+        plan.Gentle = s.Gentleness;
+        if (s.MasterTimeMs > 0) {
+            plan.MasterMoveMs = s.MasterTimeMs;
+            plan.Depth = TMasterSearch::kMaxDepth;
+        }
     }
-    if (s.MasterTimeMs > 0 && !hint) {
-        // Master thinks for its time (or the thinking-time limit), and
-        // always knows the game's repetitions and fifty-move count.
-        using namespace std::chrono;
-        if (!master_) master_.emplace();
-        const int ms = s.TimeLimitMs > 0 ? s.TimeLimitMs : s.MasterTimeMs;
-        master_->SetGameHistory(s.History);
-        master_->SetGameFiftyCount(s.HalfMoveClock);
-        master_->SetNodeLimit(0);
-        master_->SetBudget(BudgetForMoveTime(ms, 0), steady_clock::now());
-        return master_->Think(engine_, TMasterSearch::kMaxDepth, &StopRequested);
+    TMoveLimits limits;
+    limits.Stop = &StopRequested;
+    if (s.TimeLimitMs > 0) {
+        // The thinking-time limit: where the plain search stops; Master
+        // thinks for it instead of its own time.
+        limits.Time = BudgetForMoveTime(s.TimeLimitMs, 0);
+        limits.PaceByBudget = plan.IsMaster();
     }
-    engine_.SetDeadline(s.TimeLimitMs > 0 ? std::optional(std::chrono::steady_clock::now() +
-                                                           std::chrono::milliseconds(s.TimeLimitMs))
-                                          : std::nullopt);
-    return engine_.Think(hint ? s.HintDepth : s.SearchDepth, &StopRequested);
+    if (!plan.Gentle) return chooser_.Choose(plan, limits);
+    using namespace std::chrono;
+    const auto due = steady_clock::now() + milliseconds(s.Gentleness->AnswerMs);
+    const engine::EngineMove move = chooser_.Choose(plan, limits);
+    // A person takes a moment to answer; a stop does not wait for it.
+    while (!StopRequested && steady_clock::now() < due) std::this_thread::sleep_for(milliseconds(10));
+    return move;
 }
 
 void TChessThread::Execute() {

@@ -11,13 +11,11 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include "chess/Castling.h"
 #include "chess/ChessBoard.h"
-#include "chess/ChessEngine.h"
-#include "chess/MasterSearch.h"
+#include "chess/MoveChooser.h"
 #include "platform/Thread.h"
 
 namespace zelkor {
@@ -67,9 +65,6 @@ public:
     // Cycles run to their end so far.
     std::atomic<uint64_t> Cycles{0};
 
-    // Only while the worker is parked or has ended.
-    TChessEngine& Engine() { return engine_; }
-
 protected:
     void Execute() override;
 
@@ -81,9 +76,7 @@ private:
     Links links_;
     std::mutex snapshotMutex_;
     EngineSnapshot snapshot_;
-    TChessEngine engine_;
-    std::optional<TMasterSearch> master_;  // made at Master's first move
-    std::mt19937_64 random_;
+    TMoveChooser chooser_;
 };
 
 } // namespace zelkor

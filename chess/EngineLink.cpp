@@ -106,7 +106,7 @@ void TEngineLink::Publish() {
     s.TimeLimitMs = b.thinkingTimeLimit_;
     s.MasterTimeMs = b.masterTime_;
     if (b.fullRules_ || b.masterTime_ > 0) {
-        for (std::string_view position : b.PositionsSoFar()) s.History.push_back(TChessEngine::KeyOfSquares(position));
+        for (std::string_view position : b.PositionsSoFar()) s.History.push_back(TEnginePosition::KeyOfSquares(position));
         s.HalfMoveClock = b.HalfMoveClock();
     }
     s.HintDepth = !ComputersTurn() && HintPending() ? hintDepth_ : 0;

@@ -8,7 +8,7 @@
 #include <bit>
 
 #include "chess/CastlingRules.h"
-#include "chess/ChessEngine.h"
+#include "chess/EnginePosition.h"
 #include "chess/EngineGeometry.h"
 #include "chess/EngineTables.h"
 
@@ -24,7 +24,7 @@ constexpr int kLineDirs[4] = {1, 3, 4, 6};
 
 } // namespace
 
-bool TChessEngine::SquareAttacked(int target, int by) const {
+bool TEnginePosition::SquareAttacked(int target, int by) const {
     const EngineGeometry& g = G;
     const auto& mine = PieceBB[by];
     if (g.PawnAttackers[by][target] & mine[Pawn]) return true;
@@ -51,23 +51,23 @@ bool TChessEngine::SquareAttacked(int target, int by) const {
     return false;
 }
 
-bool TChessEngine::KingInCheck(int color) const {
+bool TEnginePosition::KingInCheck(int color) const {
     const uint64_t kings = PieceBB[color][King];
     if (!kings) return false;
     return SquareAttacked(std::countr_zero(kings), 1 - color);  // the first king from square 0
 }
 
-inline void TChessEngine::AddMove(int from, int to, uint8_t flags) {
+inline void TEnginePosition::AddMove(int from, int to, uint8_t flags) {
     if ((flags & mfPawnMove) && (SideToMove == White ? to <= 7 : to >= 56)) {
         AddPromotions(from, to, flags);
         return;
     }
     ScoredMove& e = MoveStack[PlyEnd[Ply]++];
     e.Move = EngineMove{static_cast<uint8_t>(from), static_cast<uint8_t>(to), 0, flags};
-    e.Score = (flags & mfCapture) ? 1000000 + 10 * Pieces[to] - Pieces[from] : HistoryScore[from][to];
+    e.Score = (flags & mfCapture) ? 1000000 + 10 * Pieces[to] - Pieces[from] : (Quiet ? (*Quiet)[from][to] : 0);
 }
 
-void TChessEngine::AddPromotions(int from, int to, uint8_t flags) {
+void TEnginePosition::AddPromotions(int from, int to, uint8_t flags) {
     for (int piece = Knight; piece <= Queen; ++piece) {
         ScoredMove& e = MoveStack[PlyEnd[Ply]++];
         e.Move = EngineMove{static_cast<uint8_t>(from), static_cast<uint8_t>(to), static_cast<uint8_t>(piece),
@@ -77,7 +77,7 @@ void TChessEngine::AddPromotions(int from, int to, uint8_t flags) {
 }
 
 template <int Side, bool CapturesOnly>
-inline void TChessEngine::GeneratePawn(int s) {
+inline void TEnginePosition::GeneratePawn(int s) {
     constexpr int Enemy = 1 - Side;
     const int file = s & 7;
     if constexpr (Side == White) {
@@ -103,7 +103,7 @@ inline void TChessEngine::GeneratePawn(int s) {
     }
 }
 
-void TChessEngine::GenerateEnPassant() {
+void TEnginePosition::GenerateEnPassant() {
     if (EpSquare == -1) return;
     const int e = EpSquare;
     const int side = SideToMove;
@@ -118,7 +118,7 @@ void TChessEngine::GenerateEnPassant() {
 }
 
 template <bool CapturesOnly>
-void TChessEngine::Generate() {
+void TEnginePosition::Generate() {
     const EngineGeometry& g = G;
     PlyEnd[Ply] = PlyFirst[Ply];
     const int side = SideToMove;
@@ -179,11 +179,11 @@ void TChessEngine::Generate() {
     PlyFirst[Ply + 1] = PlyEnd[Ply];
 }
 
-void TChessEngine::GenerateMoves() { Generate<false>(); }
+void TEnginePosition::GenerateMoves() { Generate<false>(); }
 
-void TChessEngine::GenerateCaptures() { Generate<true>(); }
+void TEnginePosition::GenerateCaptures() { Generate<true>(); }
 
-bool TChessEngine::DoMove(EngineMove m) {
+bool TEnginePosition::DoMove(EngineMove m) {
     const int from = m.From;
     const int to = m.To;
     const int side = SideToMove;
@@ -242,7 +242,7 @@ bool TChessEngine::DoMove(EngineMove m) {
     return true;
 }
 
-void TChessEngine::UndoMove() {
+void TEnginePosition::UndoMove() {
     SideToMove ^= 1;
     Opponent ^= 1;
     --Ply;
@@ -269,7 +269,7 @@ void TChessEngine::UndoMove() {
     if (m.Flags & mfEnPassant) Put(SideToMove == White ? to + 8 : to - 8, Opponent, Pawn);
 }
 
-void TChessEngine::DoNullMove() {
+void TEnginePosition::DoNullMove() {
     UndoRecord& u = UndoStack[Ply];
     u.Move = EngineMove{};
     u.Captured = Empty;
@@ -285,7 +285,7 @@ void TChessEngine::DoNullMove() {
     CheckState[Ply] = -1;
 }
 
-void TChessEngine::UndoNullMove() {
+void TEnginePosition::UndoNullMove() {
     SideToMove ^= 1;
     Opponent ^= 1;
     --Ply;
@@ -295,7 +295,26 @@ void TChessEngine::UndoNullMove() {
     FiftyCount = u.FiftyCount;
 }
 
-uint64_t TChessEngine::Perft(int depth) {
+namespace {
+// No position yields more pseudo-legal moves than 27 per square plus the
+// castlings and en-passant captures.
+constexpr int kMaxMovesPerPosition = 64 * 27 + 6;
+} // namespace
+
+TEnginePosition::TEnginePosition() { ResetPly(); }
+
+bool TEnginePosition::AtArrayLimit() const {
+    return Ply >= MaxPly - 1 || PlyFirst[Ply] > MoveStackSize - kMaxMovesPerPosition;
+}
+
+void TEnginePosition::ResetPly() {
+    Ply = 0;
+    PlyFirst.fill(0);
+    PlyEnd.fill(0);
+    CheckState.fill(-1);
+}
+
+uint64_t TEnginePosition::Perft(int depth) {
     if (depth <= 0) return 1;
     if (Ply == 0) CheckState[0] = -1;
     if (AtArrayLimit()) return 0;

@@ -1,7 +1,7 @@
 // Filling the engine board from the board component.
 
 #include "chess/CastlingRules.h"
-#include "chess/ChessEngine.h"
+#include "chess/EnginePosition.h"
 #include "chess/Piece.h"
 
 namespace zelkor {
@@ -24,7 +24,7 @@ int PieceCode(char c) {
 
 } // namespace
 
-uint64_t TChessEngine::KeyOfSquares(std::string_view squares) {
+uint64_t TEnginePosition::KeyOfSquares(std::string_view squares) {
     uint64_t key = 0;
     for (size_t s = 0; s < 64 && s < squares.size(); ++s) {
         const int color = ColorOfLetter(squares[s]);
@@ -34,14 +34,12 @@ uint64_t TChessEngine::KeyOfSquares(std::string_view squares) {
     return key;
 }
 
-void TChessEngine::LoadPosition(const std::array<char, 65>& cells, bool whiteToMove, CastleSet castling,
+void TEnginePosition::Load(const std::array<char, 65>& cells, bool whiteToMove, CastleSet castling,
                                 Square enPassant) {
     Colors.fill(Empty);
     Pieces.fill(Empty);
     ColorBB = {};
     PieceBB = {};
-    PstSum = {0, 0};
-    PawnFiles = {};
     Key = 0;
     for (int s = 0; s < 64; ++s) {
         const char c = cells[static_cast<size_t>(s + 1)];

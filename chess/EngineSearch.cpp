@@ -4,17 +4,13 @@
 
 #include "chess/ChessEngine.h"
 
+#include "chess/CastlingRules.h"
+
 #include <algorithm>
 
 namespace zelkor {
 
 using namespace engine;
-
-namespace {
-// No position yields more pseudo-legal moves than 27 per square plus the
-// castlings and en-passant captures.
-constexpr int kMaxMovesPerPosition = 64 * 27 + 6;
-} // namespace
 
 TChessEngine::TChessEngine() { Reset(); }
 
@@ -24,14 +20,6 @@ void TChessEngine::Reset() {
     HistoryScore = {};
     FollowPv = false;
     NodeCount = 0;
-    Ply = 0;
-    PlyFirst.fill(0);
-    CheckState.fill(-1);
-    PlyEnd.fill(0);
-}
-
-bool TChessEngine::AtArrayLimit() const {
-    return Ply >= MaxPly - 1 || PlyFirst[Ply] > MoveStackSize - kMaxMovesPerPosition;
 }
 
 int TChessEngine::LeafScore(int alpha, int beta) const {
@@ -40,16 +28,17 @@ int TChessEngine::LeafScore(int alpha, int beta) const {
 }
 
 void TChessEngine::UpdatePv(EngineMove m) {
-    PvTable[Ply][Ply] = m;
-    for (int j = Ply + 1; j < PvLength[Ply + 1]; ++j) PvTable[Ply][j] = PvTable[Ply + 1][j];
-    PvLength[Ply] = PvLength[Ply + 1];
+    const int ply = P->CurrentPly();
+    PvTable[ply][ply] = m;
+    for (int j = ply + 1; j < PvLength[ply + 1]; ++j) PvTable[ply][j] = PvTable[ply + 1][j];
+    PvLength[ply] = PvLength[ply + 1];
 }
 
-void TChessEngine::BeginSearch() {
-    FiftyCount = FullRules ? GameFiftyCount : 0;
-    Ply = 0;
-    CheckState[0] = -1;
-    PlyFirst[0] = 0;
+void TChessEngine::BeginSearch(TEnginePosition& position) {
+    P = &position;
+    P->SetFiftyMoveCount(FullRules ? GameFiftyCount : 0);
+    P->ResetPly();
+    P->SetQuietScores(&HistoryScore);
     NodeCount = 0;
     BuildPieceSquareTables();
     HistoryScore = {};
@@ -57,14 +46,43 @@ void TChessEngine::BeginSearch() {
     IterationFinished = false;
 }
 
-TChessEngine::EngineMove TChessEngine::Think(int depth, const std::atomic<bool>* stop,
+bool TChessEngine::DoMove(EngineMove m) {
+    const int ply = P->CurrentPly();
+    if (!P->DoMove(m)) return false;
+    // The sums follow the move: the piece that moved (or what it became),
+    // what it took, and the rook of a castling.
+    PstSumBefore[ply] = PstSum;
+    const int side = 1 - P->Side();
+    const int from = m.From, to = m.To;
+    const int now = P->PieceAt(to);
+    const int was = (m.Flags & mfPromotion) ? Pawn : now;
+    PstSum[side] += PieceSquare[side][now][to] - PieceSquare[side][was][from];
+    const int captured = P->CapturedBy(ply);
+    if (captured != Empty) PstSum[1 - side] -= PieceSquare[1 - side][captured][to];
+    if (m.Flags & mfEnPassant) PstSum[1 - side] -= PieceSquare[1 - side][Pawn][side == White ? to + 8 : to - 8];
+    if (m.Flags & mfCastle) {
+        const TCastlingRule* rule = CastlingByKingMove(from, to);
+        PstSum[side] += PieceSquare[side][Rook][CastlingSquare(rule->RookTo)] -
+                        PieceSquare[side][Rook][CastlingSquare(rule->RookFrom)];
+    }
+    return true;
+}
+
+void TChessEngine::UndoMove() {
+    P->UndoMove();
+    PstSum = PstSumBefore[P->CurrentPly()];
+}
+
+TChessEngine::EngineMove TChessEngine::Think(TEnginePosition& position, const TSearchLimits& limits,
                                              const std::function<void(const SearchIteration&)>& onIteration) {
-    StopRequested = stop;
-    BeginSearch();
+    Limits = limits;
+    BeginSearch(position);
     EngineMove finished{};
-    for (int d = 1; d <= depth; ++d) {
+    for (int d = 1; d <= limits.Depth; ++d) {
         if (Stopped()) continue;
-        if (IterationFinished && IterationDeadline && std::chrono::steady_clock::now() >= *IterationDeadline) break;
+        if (IterationFinished && limits.IterationDeadline &&
+            std::chrono::steady_clock::now() >= *limits.IterationDeadline)
+            break;
         FollowPv = true;
         SelDepthReached = 0;
         const int score = SearchNode(-Infinity, Infinity, d);
@@ -74,21 +92,34 @@ TChessEngine::EngineMove TChessEngine::Think(int depth, const std::atomic<bool>*
         if (onIteration)
             onIteration(SearchIteration{d, SelDepthReached, score, NodeCount, PvTable[0].data(), PvLength[0]});
     }
-    StopRequested = nullptr;
+    Limits = {};
+    P->SetQuietScores(nullptr);
+    P = nullptr;
     // A search cut short by its deadline plays what its last whole iteration found.
     if (DeadlinePassed) PvTable[0][0] = finished;
     return PvTable[0][0];
 }
 
-std::vector<TChessEngine::RootScore> TChessEngine::ScoreRootMoves(int depth, bool replies) {
-    StopRequested = nullptr;
-    BeginSearch();
+int TChessEngine::CaptureSearch(TEnginePosition& position) {
+    Limits = {};
+    BeginSearch(position);
+    FollowPv = false;
+    const int score = SearchCaptures(-Infinity, Infinity);
+    P->SetQuietScores(nullptr);
+    P = nullptr;
+    return score;
+}
+
+std::vector<TChessEngine::RootScore> TChessEngine::ScoreRootMoves(TEnginePosition& position, int depth,
+                                                                  bool replies) {
+    Limits = {};
+    BeginSearch(position);
     FollowPv = false;
     std::vector<RootScore> scores;
-    if (FullRules) PathKeys[0] = Key;
-    GenerateMoves();
-    for (int i = PlyFirst[0]; i < PlyEnd[0]; ++i) {
-        const EngineMove m = MoveStack[i].Move;
+    if (FullRules) PathKeys[0] = P->PositionKey();
+    P->GenerateMoves();
+    for (int i = P->ListBegin(); i < P->ListEnd(); ++i) {
+        const EngineMove m = P->ListEntry(i).Move;
         if (!DoMove(m)) continue;
         int score;
         if (!replies)
@@ -100,6 +131,8 @@ std::vector<TChessEngine::RootScore> TChessEngine::ScoreRootMoves(int depth, boo
         UndoMove();
         scores.push_back({m, score});
     }
+    P->SetQuietScores(nullptr);
+    P = nullptr;
     return scores;
 }
 
@@ -109,19 +142,21 @@ void TChessEngine::SetGameHistory(std::vector<uint64_t> keys) {
 }
 
 bool TChessEngine::Repeats() {
-    PathKeys[Ply] = Key;
-    for (int j = 0; j < Ply; ++j)
-        if (PathKeys[j] == Key) return true;
-    return std::binary_search(GameKeys.begin(), GameKeys.end(), Key);
+    const int ply = P->CurrentPly();
+    const uint64_t key = P->PositionKey();
+    PathKeys[ply] = key;
+    for (int j = 0; j < ply; ++j)
+        if (PathKeys[j] == key) return true;
+    return std::binary_search(GameKeys.begin(), GameKeys.end(), key);
 }
 
 bool TChessEngine::FiftyMovesDrawn() {
-    if (FiftyCount < 100) return false;
-    if (!SideToMoveInCheck()) return true;
-    GenerateMoves();
-    for (int i = PlyFirst[Ply]; i < PlyEnd[Ply]; ++i) {
-        if (!DoMove(MoveStack[i].Move)) continue;
-        UndoMove();
+    if (P->FiftyMoveCount() < 100) return false;
+    if (!P->SideToMoveInCheck()) return true;
+    P->GenerateMoves();
+    for (int i = P->ListBegin(); i < P->ListEnd(); ++i) {
+        if (!P->DoMove(P->ListEntry(i).Move)) continue;
+        P->UndoMove();
         return true;
     }
     return false;
@@ -129,29 +164,30 @@ bool TChessEngine::FiftyMovesDrawn() {
 
 int TChessEngine::SearchNode(int alpha, int beta, int depth) {
     ++NodeCount;
-    if (Ply > SelDepthReached) SelDepthReached = Ply;
+    const int ply = P->CurrentPly();
+    if (ply > SelDepthReached) SelDepthReached = ply;
     if (Stopped()) return 0;
     if (FullRules) {
-        if (Ply == 0)
-            PathKeys[0] = Key;
+        if (ply == 0)
+            PathKeys[0] = P->PositionKey();
         else if (Repeats() || FiftyMovesDrawn())
             return 0;
     }
     if (depth == 0) return SearchCaptures(alpha, beta);
-    PvLength[Ply] = Ply;
-    if (AtArrayLimit()) return LeafScore(alpha, beta);
+    PvLength[ply] = ply;
+    if (P->AtArrayLimit()) return LeafScore(alpha, beta);
 
-    const bool inCheck = SideToMoveInCheck();
+    const bool inCheck = P->SideToMoveInCheck();
     if (inCheck) ++depth;
 
-    GenerateMoves();
+    P->GenerateMoves();
     if (FollowPv) PromotePvMove();
 
     bool anyLegal = false;
-    for (int i = PlyFirst[Ply]; i < PlyEnd[Ply]; ++i) {
+    for (int i = P->ListBegin(); i < P->ListEnd(); ++i) {
         if (Stopped()) break;
         PickBestMove(i);
-        const EngineMove m = MoveStack[i].Move;
+        const EngineMove m = P->ListEntry(i).Move;
         if (!DoMove(m)) continue;
         anyLegal = true;
         const int x = -SearchNode(-beta, -alpha, depth - 1);
@@ -163,35 +199,36 @@ int TChessEngine::SearchNode(int alpha, int beta, int depth) {
             UpdatePv(m);
         }
     }
-    if (!anyLegal) return inCheck ? Ply - Infinity : 0;
-    if (FiftyCount > 100) return 0;
+    if (!anyLegal) return inCheck ? ply - Infinity : 0;
+    if (P->FiftyMoveCount() > 100) return 0;
     return alpha;
 }
 
 int TChessEngine::SearchCaptures(int alpha, int beta) {
     ++NodeCount;
-    if (Ply > SelDepthReached) SelDepthReached = Ply;
+    const int ply = P->CurrentPly();
+    if (ply > SelDepthReached) SelDepthReached = ply;
     // A stopped search's result is thrown away; stopping here too keeps a
     // long capture sequence from holding up the stop.
     if (Stopped()) return 0;
-    PvLength[Ply] = Ply;
-    if (AtArrayLimit()) return LeafScore(alpha, beta);
+    PvLength[ply] = ply;
+    if (P->AtArrayLimit()) return LeafScore(alpha, beta);
 
-    const bool inCheck = SideToMoveInCheck();
+    const bool inCheck = P->SideToMoveInCheck();
     if (inCheck) {
-        GenerateMoves();
+        P->GenerateMoves();
     } else {
         const int x = EvaluatePosition();
         if (x >= beta) return beta;
         if (x > alpha) alpha = x;
-        GenerateCaptures();
+        P->GenerateCaptures();
     }
     if (FollowPv) PromotePvMove();
 
     bool anyLegal = false;
-    for (int i = PlyFirst[Ply]; i < PlyEnd[Ply]; ++i) {
+    for (int i = P->ListBegin(); i < P->ListEnd(); ++i) {
         PickBestMove(i);
-        const EngineMove m = MoveStack[i].Move;
+        const EngineMove m = P->ListEntry(i).Move;
         if (!DoMove(m)) continue;
         anyLegal = true;
         const int x = -SearchCaptures(-beta, -alpha);
@@ -202,16 +239,17 @@ int TChessEngine::SearchCaptures(int alpha, int beta) {
             UpdatePv(m);
         }
     }
-    if (inCheck && !anyLegal) return Ply - Infinity;
+    if (inCheck && !anyLegal) return ply - Infinity;
     return alpha;
 }
 
 void TChessEngine::PromotePvMove() {
     FollowPv = false;
-    const EngineMove pv = PvTable[0][Ply];
-    for (int i = PlyFirst[Ply]; i < PlyEnd[Ply]; ++i) {
-        if (MoveStack[i].Move.From == pv.From && MoveStack[i].Move.To == pv.To) {
-            MoveStack[i].Score += 10000000;
+    const EngineMove pv = PvTable[0][P->CurrentPly()];
+    for (int i = P->ListBegin(); i < P->ListEnd(); ++i) {
+        engine::ScoredMove& entry = P->ListEntry(i);
+        if (entry.Move.From == pv.From && entry.Move.To == pv.To) {
+            entry.Score += 10000000;
             FollowPv = true;
             return;
         }
@@ -219,8 +257,8 @@ void TChessEngine::PromotePvMove() {
 }
 
 void TChessEngine::PickBestMove(int i) {
-    ScoredMove* const list = MoveStack.data();
-    const int end = PlyEnd[Ply];
+    ScoredMove* const list = &P->ListEntry(0);
+    const int end = P->ListEnd();
     int best = i;
     int bestScore = list[i].Score;
     for (int j = i + 1; j < end; ++j) {

@@ -18,14 +18,14 @@ TGamePosition::TGamePosition(const FenPosition& start) : position_(start) { Load
 void TGamePosition::Load() {
     std::array<char, 65> cells{};
     for (size_t i = 0; i < 64; ++i) cells[i + 1] = position_.Placement[i];
-    engine_.LoadPosition(cells, position_.WhiteToMove, position_.Castling, position_.EnPassant);
-    inCheck_ = engine_.KingInCheck(engine_.Side());
+    board_.Load(cells, position_.WhiteToMove, position_.Castling, position_.EnPassant);
+    inCheck_ = board_.KingInCheck(board_.Side());
     legal_.clear();
-    engine_.GenerateMoves();
-    for (int i = engine_.ListBegin(); i < engine_.ListEnd(); ++i) {
-        const EngineMove m = engine_.ListEntry(i).Move;
-        if (!engine_.DoMove(m)) continue;
-        engine_.UndoMove();
+    board_.GenerateMoves();
+    for (int i = board_.ListBegin(); i < board_.ListEnd(); ++i) {
+        const EngineMove m = board_.ListEntry(i).Move;
+        if (!board_.DoMove(m)) continue;
+        board_.UndoMove();
         legal_.push_back(m);
     }
 }
@@ -41,16 +41,16 @@ bool TGamePosition::Play(EngineMove move) {
     if (!legal) return false;
     const EngineMove m = *legal;
     const bool resetsClock = (m.Flags & (engine::mfCapture | engine::mfPawnMove)) != 0;
-    if (!engine_.DoMove(m)) return false;  // listed as legal: cannot happen
+    if (!board_.DoMove(m)) return false;  // listed as legal: cannot happen
 
     for (int s = 0; s < 64; ++s) {
-        const int piece = engine_.PieceAt(s);
+        const int piece = board_.PieceAt(s);
         position_.Placement[static_cast<size_t>(s)] =
             piece == engine::Empty ? ' '
-                                   : (engine_.ColorAt(s) == engine::White ? kWhiteLetters : kBlackLetters)[piece];
+                                   : (board_.ColorAt(s) == engine::White ? kWhiteLetters : kBlackLetters)[piece];
     }
-    position_.Castling = CastleSet::FromBits(static_cast<uint8_t>(engine_.CastlingRights()));
-    const int ep = engine_.EnPassantSquare();
+    position_.Castling = CastleSet::FromBits(static_cast<uint8_t>(board_.CastlingRights()));
+    const int ep = board_.EnPassantSquare();
     position_.EnPassant = ep >= 0 ? static_cast<Square>(ep + 1) : Square::None;
     position_.HalfMoveClock = resetsClock ? 0 : position_.HalfMoveClock + 1;
     if (!position_.WhiteToMove) ++position_.FullMoveNumber;

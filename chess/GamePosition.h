@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "chess/ChessEngine.h"
+#include "chess/EnginePosition.h"
 #include "chess/Fen.h"
 
 namespace zelkor {
@@ -37,7 +37,7 @@ private:
     void Load();
 
     FenPosition position_;
-    TChessEngine engine_;
+    TEnginePosition board_;
     std::vector<engine::EngineMove> legal_;
     bool inCheck_ = false;
 };

@@ -5,16 +5,13 @@
 // where a move lands without the replies, or a near-best move taken for the
 // best. They never pick a move at random. Master is a search of its own
 // (MasterSearch.h) that thinks for a time rather than to a depth.
+// MoveChooser.h plays each level's way.
 
-#include <cstdint>
 #include <optional>
-#include <random>
 #include <span>
 #include <string_view>
 
-#include "chess/ChessEngine.h"
 #include "chess/Gentleness.h"
-#include "chess/MasterSearch.h"
 
 namespace zelkor {
 
@@ -35,16 +32,5 @@ std::span<const TLevelInfo> EveryLevel();
 const TLevelInfo& LevelInfo(Level level);
 // The level of a name as EveryLevel gives it, compared without case.
 std::optional<Level> LevelNamed(std::string_view name);
-
-// The move a gentle level plays in the position loaded into `engine`
-// (From == To when there is no legal move).
-engine::EngineMove ChooseGentleMove(TChessEngine& engine, const TGentleness& gentle, std::mt19937_64& random);
-
-// The move a level plays in the position loaded into `engine`: the plain
-// search of its depth, the gentle choice, or Master's search for its time
-// (with `master`'s table when given, else a small one of its own). `stop`
-// ends a search early, as for Think.
-engine::EngineMove ChooseLevelMove(TChessEngine& engine, Level level, std::mt19937_64& random,
-                                   const std::atomic<bool>* stop = nullptr, TMasterSearch* master = nullptr);
 
 } // namespace zelkor

@@ -93,14 +93,14 @@ const TMasterWeights& DefaultMasterWeights() {
     return weights;
 }
 
-int MasterPhase(const TChessEngine& board) {
+int MasterPhase(const TEnginePosition& board) {
     int phase = 0;
     for (int c = White; c <= Black; ++c)
         for (int p = Knight; p <= Queen; ++p) phase += kPhaseWeight[p] * std::popcount(board.PieceSet(c, p));
     return std::min(phase, 24);
 }
 
-int MasterEvaluate(const TChessEngine& board, const TMasterWeights& w) {
+int MasterEvaluate(const TEnginePosition& board, const TMasterWeights& w) {
     const TEvalTables& t = EvalTables();
     const uint64_t occupied = board.Occupied(White) | board.Occupied(Black);
     const uint64_t pawns[2] = {board.PieceSet(White, Pawn), board.PieceSet(Black, Pawn)};

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "chess/ChessEngine.h"
+#include "chess/EnginePosition.h"
 
 namespace zelkor {
 
@@ -36,9 +36,9 @@ struct TMasterWeights {
 
 const TMasterWeights& DefaultMasterWeights();
 
-int MasterEvaluate(const TChessEngine& board, const TMasterWeights& weights = DefaultMasterWeights());
+int MasterEvaluate(const TEnginePosition& board, const TMasterWeights& weights = DefaultMasterWeights());
 
 // The game phase: 24 with every piece on the board, 0 with pawns and kings only.
-int MasterPhase(const TChessEngine& board);
+int MasterPhase(const TEnginePosition& board);
 
 } // namespace zelkor

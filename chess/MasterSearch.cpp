@@ -57,7 +57,7 @@ const std::array<std::array<int8_t, 64>, 64>& Reductions() {
     return table;
 }
 
-uint64_t AttackersTo(const TChessEngine& b, int sq, uint64_t occupied) {
+uint64_t AttackersTo(const TEnginePosition& b, int sq, uint64_t occupied) {
     const EngineGeometry& g = Geometry();
     const uint64_t diagonal =
         b.PieceSet(White, Bishop) | b.PieceSet(Black, Bishop) | b.PieceSet(White, Queen) | b.PieceSet(Black, Queen);
@@ -83,12 +83,12 @@ int FromTable(int score, int ply) {
     return score;
 }
 
-bool HasPieces(const TChessEngine& b, int color) {
+bool HasPieces(const TEnginePosition& b, int color) {
     return (b.Occupied(color) & ~b.PieceSet(color, Pawn) & ~b.PieceSet(color, King)) != 0;
 }
 
 // Neither side can mate: kings alone, or with one minor piece between them.
-bool TooLittleMaterial(const TChessEngine& b) {
+bool TooLittleMaterial(const TEnginePosition& b) {
     for (int c = White; c <= Black; ++c)
         if (b.PieceSet(c, Pawn) | b.PieceSet(c, Rook) | b.PieceSet(c, Queen)) return false;
     const int minors = std::popcount(b.PieceSet(White, Knight) | b.PieceSet(White, Bishop) |
@@ -114,7 +114,7 @@ void TMasterSearch::SetGameHistory(std::vector<uint64_t> squareKeys) {
     gameKeys_ = std::move(squareKeys);
 }
 
-uint64_t TMasterSearch::FullKey(const TChessEngine& board) {
+uint64_t TMasterSearch::FullKey(const TEnginePosition& board) {
     const TStateKeys& k = StateKeys();
     uint64_t key = board.PositionKey() ^ k.Castling[board.CastlingRights() & 15];
     if (board.Side() == Black) key ^= k.BlackToMove;
@@ -122,7 +122,7 @@ uint64_t TMasterSearch::FullKey(const TChessEngine& board) {
     return key;
 }
 
-int TMasterSearch::ExchangeGain(const TChessEngine& b, EngineMove m) {
+int TMasterSearch::ExchangeGain(const TEnginePosition& b, EngineMove m) {
     const int from = m.From, to = m.To;
     const int captured = (m.Flags & mfEnPassant) ? Pawn : b.PieceAt(to);
     int gain[40];
@@ -162,10 +162,11 @@ int TMasterSearch::ExchangeGain(const TChessEngine& b, EngineMove m) {
 
 bool TMasterSearch::TimeUp() {
     if (aborted_) return true;
-    if (stop_ && stop_->load(std::memory_order_relaxed)) return aborted_ = true;
+    if (limits_.Stop && limits_.Stop->load(std::memory_order_relaxed)) return aborted_ = true;
     if (!finishedOne_) return false;
-    if (nodeLimit_ && nodes_ >= nodeLimit_) timeUp_ = true;
-    if (deadline_ && (nodes_ & 1023) == 0 && std::chrono::steady_clock::now() >= *deadline_) timeUp_ = true;
+    if (limits_.Nodes && nodes_ >= limits_.Nodes) timeUp_ = true;
+    if (limits_.Deadline && (nodes_ & 1023) == 0 && std::chrono::steady_clock::now() >= *limits_.Deadline)
+        timeUp_ = true;
     return aborted_ = timeUp_;
 }
 
@@ -453,7 +454,7 @@ int TMasterSearch::Root(int alpha, int beta, int depth) {
     return best;
 }
 
-TMasterSearch::EngineMove TMasterSearch::Think(TChessEngine& board, int depth, const std::atomic<bool>* stop,
+TMasterSearch::EngineMove TMasterSearch::Think(TEnginePosition& board, const TSearchLimits& limits,
                                                const std::function<void(const SearchIteration&)>& onIteration) {
     if (!table_) {
         try {
@@ -465,7 +466,7 @@ TMasterSearch::EngineMove TMasterSearch::Think(TChessEngine& board, int depth, c
     }
     table_->NewSearch();
     board_ = &board;
-    stop_ = stop;
+    limits_ = limits;
     nodes_ = 0;
     timeUp_ = aborted_ = finishedOne_ = false;
     selDepth_ = 0;
@@ -494,13 +495,14 @@ TMasterSearch::EngineMove TMasterSearch::Think(TChessEngine& board, int depth, c
     if (rootMoves_.empty()) return {};
     EngineMove best = rootMoves_[0].Move;
     std::array<EngineMove, engine::MaxPly> pv{};
-    const bool timed = deadline_ || iterationDeadline_;
+    const std::optional<TimePoint> deadline = limits.Deadline, iterationDeadline = limits.IterationDeadline;
+    const bool timed = deadline || iterationDeadline;
     int score = 0;
-    depth = std::clamp(depth, 1, kMaxDepth);
+    const int depth = std::clamp(limits.Depth, 1, kMaxDepth);
     for (int d = 1; d <= depth; ++d) {
-        if (finishedOne_ && (iterationDeadline_ || deadline_)) {
+        if (finishedOne_ && timed) {
             const auto now = std::chrono::steady_clock::now();
-            if ((iterationDeadline_ && now >= *iterationDeadline_) || (deadline_ && now >= *deadline_)) break;
+            if ((iterationDeadline && now >= *iterationDeadline) || (deadline && now >= *deadline)) break;
         }
         int delta = 20;
         int alpha = -Infinity, beta = Infinity;
@@ -542,7 +544,7 @@ TMasterSearch::EngineMove TMasterSearch::Think(TChessEngine& board, int depth, c
         if (timed && rootMoves_.size() == 1) break;
         if (std::abs(score) >= kMateBound && d >= Infinity - std::abs(score) + 4) break;
     }
-    stop_ = nullptr;
+    limits_ = {};
     board_ = nullptr;
     return best;
 }

@@ -6,8 +6,8 @@
 // attacker with losing captures (by exchange) left out, mate scores by
 // distance, and draws by repetition and the fifty-move rule.
 //
-// It leaves the specified search and its levels alone: it only uses the
-// engine's board, move generator and DoMove/UndoMove.
+// It shares only the position (TEnginePosition: the board, the move
+// generator, DoMove/UndoMove) and the search limits with the levels' search.
 
 #include <array>
 #include <atomic>
@@ -17,9 +17,9 @@
 #include <optional>
 #include <vector>
 
-#include "chess/ChessEngine.h"
+#include "chess/EnginePosition.h"
 #include "chess/MasterEvaluation.h"
-#include "chess/TimeBudget.h"
+#include "chess/SearchLimits.h"
 #include "chess/TranspositionTable.h"
 
 namespace zelkor {
@@ -32,7 +32,7 @@ public:
     // The deepest iteration it begins, and the deepest ply it reaches.
     static constexpr int kMaxDepth = 48;
     static constexpr int kMaxPly = engine::MaxPly - 4;
-    // Scores at or beyond this are mates (as the specified search keeps them).
+    // Scores at or beyond this are mates (as the levels' search keeps them).
     static constexpr int kMateBound = engine::Infinity - engine::MaxPly;
 
     // The transposition table is made at its first search.
@@ -44,33 +44,22 @@ public:
     // Forgets every position (a new game).
     void ClearHash();
 
-    // The game's positions so far, as TChessEngine::KeyOfSquares gives
+    // The game's positions so far, as TEnginePosition::KeyOfSquares gives
     // them: a position of the search that repeats one is a draw. And the
     // half moves since the last capture or pawn move at the root.
     void SetGameHistory(std::vector<uint64_t> squareKeys);
     void SetGameFiftyCount(int halfMoves) { gameFifty_ = halfMoves; }
 
-    // The search ends at the deadline and plays its last whole iteration's
-    // move; no iteration after the first begins after the iteration
-    // deadline; the node limit ends it like the deadline (0: none).
-    void SetDeadline(std::optional<TimePoint> deadline) { deadline_ = deadline; }
-    void SetIterationDeadline(std::optional<TimePoint> point) { iterationDeadline_ = point; }
-    void SetNodeLimit(uint64_t nodes) { nodeLimit_ = nodes; }
-    // A move's time from `start` (TimeBudget.h): no iteration begins after
-    // half the budget, and the search ends at the limit.
-    void SetBudget(const TTimeBudget& budget, TimePoint start) {
-        SetIterationDeadline(start + std::chrono::milliseconds(budget.BudgetMs / 2));
-        SetDeadline(start + std::chrono::milliseconds(budget.LimitMs));
-    }
-
     void SetWeights(const TMasterWeights& weights) { weights_ = weights; }
 
-    // Searches the position loaded into `board` (which it leaves as it
-    // found it) up to `depth` plies. `stop` ends it early once set.
+    // Searches `board` (which it leaves as it found it) within `limits`
+    // (the depth at most kMaxDepth). The search ends at the deadline, the
+    // node limit or the stop and plays its last whole iteration's move; no
+    // iteration after the first begins after the iteration deadline.
     // `onIteration` hears of each whole iteration. Returns the best move of
     // the last whole iteration, or when none finished the first legal move
     // (From == To when there is none).
-    EngineMove Think(TChessEngine& board, int depth, const std::atomic<bool>* stop = nullptr,
+    EngineMove Think(TEnginePosition& board, const TSearchLimits& limits,
                      const std::function<void(const SearchIteration&)>& onIteration = {});
 
     uint64_t Nodes() const { return nodes_; }
@@ -80,10 +69,10 @@ public:
 
     // The full key of the board's position: its squares, side to move,
     // castling rights and en-passant square.
-    static uint64_t FullKey(const TChessEngine& board);
+    static uint64_t FullKey(const TEnginePosition& board);
     // The gain of a capture in centipawns after the exchange that follows
     // on its square (both sides taking with their least valuable piece).
-    static int ExchangeGain(const TChessEngine& board, EngineMove move);
+    static int ExchangeGain(const TEnginePosition& board, EngineMove move);
 
 private:
     struct MoveList {
@@ -104,7 +93,7 @@ private:
     void UpdatePv(int ply, EngineMove m);
     void RememberQuiet(EngineMove m, int ply, int depth, const MoveList& list, int tried);
 
-    TChessEngine* board_ = nullptr;
+    TEnginePosition* board_ = nullptr;
     std::optional<TTranspositionTable> table_;
     size_t hashMb_;
     TMasterWeights weights_;
@@ -112,10 +101,7 @@ private:
     std::vector<uint64_t> gameKeys_;  // sorted
     int gameFifty_ = 0;
     int rootFifty_ = 0;  // the board's count at the root
-    std::optional<TimePoint> deadline_;
-    std::optional<TimePoint> iterationDeadline_;
-    uint64_t nodeLimit_ = 0;
-    const std::atomic<bool>* stop_ = nullptr;
+    TSearchLimits limits_;
 
     uint64_t nodes_ = 0;
     bool timeUp_ = false;

@@ -17,6 +17,7 @@ TEST(EngineEquivalence, SameMovesAndNodesAsTheReferenceOnRandomGames) {
     for (int game = 0; game < 12; ++game) {
         TChessBoard board;
         auto fast = std::make_unique<TChessEngine>();
+        auto position = std::make_unique<TEnginePosition>();
         auto reference = std::make_unique<TReferenceEngine>();
         for (int ply = 0; ply < 80; ++ply) {
             std::vector<std::pair<Square, Square>> legal;
@@ -27,18 +28,18 @@ TEST(EngineEquivalence, SameMovesAndNodesAsTheReferenceOnRandomGames) {
             if (legal.empty()) break;
             if (ply % 4 == 3) {
                 // Both engines keep their state from one search to the next.
-                fast->LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+                position->Load(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
                 reference->LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(),
                                         board.EnPassant());
                 const int depth = 1 + ply % 3;
-                const auto a = fast->Think(depth);
+                const auto a = fast->Think(*position, depth);
                 const auto b = reference->Think(depth);
                 ASSERT_EQ(MoveText(a), MoveText(b)) << BoardToFen(board) << " depth " << depth;
                 ASSERT_EQ(fast->Nodes(), reference->Nodes()) << BoardToFen(board) << " depth " << depth;
-                fast->LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+                position->Load(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
                 reference->LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(),
                                         board.EnPassant());
-                ASSERT_EQ(fast->Perft(2), reference->Perft(2)) << BoardToFen(board);
+                ASSERT_EQ(position->Perft(2), reference->Perft(2)) << BoardToFen(board);
                 ++compared;
             }
             const auto& m = legal[rng() % legal.size()];

@@ -9,10 +9,9 @@ using namespace zelkor::testing_support;
 namespace {
 
 int Evaluate(const std::string& fen) {
-    TChessEngine e;
+    TEngineOnPosition e;
     LoadEngine(e, fen);
-    e.BuildPieceSquareTables();
-    return e.EvaluatePosition();
+    return e.Engine.Evaluate(e.Position);
 }
 
 } // namespace
@@ -55,29 +54,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EngineEvaluation, KingTablesSwitchAbove1400OfOpponentMaterial) {
     // Black holds queen and rook (1400): White's king on e1 uses the end
     // table (-5 on the edge); with a knight more (1700) the middle table (0).
-    TChessEngine e;
+    TEngineOnPosition e;
     LoadEngine(e, "q3k2r/8/8/8/8/8/8/4K3 w - - 0 1");
-    e.BuildPieceSquareTables();
-    EXPECT_EQ(e.PieceSquareValue(White, King, 60), -5);
+    e.Engine.BuildTables(e.Position);
+    EXPECT_EQ(e.Engine.PieceSquareValue(White, King, 60), -5);
     LoadEngine(e, "q3k1nr/8/8/8/8/8/8/4K3 w - - 0 1");
-    e.BuildPieceSquareTables();
-    EXPECT_EQ(e.PieceSquareValue(White, King, 60), 0);
-    EXPECT_EQ(e.PieceSquareValue(White, King, 62), 10);
-    EXPECT_EQ(e.PieceSquareValue(Black, King, 2), -5);  // White has no pieces: Black's king is in the end game
+    e.Engine.BuildTables(e.Position);
+    EXPECT_EQ(e.Engine.PieceSquareValue(White, King, 60), 0);
+    EXPECT_EQ(e.Engine.PieceSquareValue(White, King, 62), 10);
+    EXPECT_EQ(e.Engine.PieceSquareValue(Black, King, 2), -5);  // White has no pieces: Black's king is in the end game
 }
 
 TEST(EngineEvaluation, PawnShelterFollowsTheKingsWing) {
-    TChessEngine e;
+    TEngineOnPosition e;
     LoadEngine(e, "q3k1nr/8/8/8/8/8/6P1/6K1 w - - 0 1");
-    e.BuildPieceSquareTables();
-    EXPECT_EQ(e.PieceSquareValue(White, Pawn, 54), 120);  // g2 with the king on g1
+    e.Engine.BuildTables(e.Position);
+    EXPECT_EQ(e.Engine.PieceSquareValue(White, Pawn, 54), 120);  // g2 with the king on g1
     LoadEngine(e, "q3k1nr/8/8/8/8/8/6P1/4K3 w - - 0 1");
-    e.BuildPieceSquareTables();
-    EXPECT_EQ(e.PieceSquareValue(White, Pawn, 54), 100);  // no shelter for a king on e1
+    e.Engine.BuildTables(e.Position);
+    EXPECT_EQ(e.Engine.PieceSquareValue(White, Pawn, 54), 100);  // no shelter for a king on e1
     LoadEngine(e, "q3k1nr/8/8/8/8/8/1P6/1K6 w - - 0 1");
-    e.BuildPieceSquareTables();
-    EXPECT_EQ(e.PieceSquareValue(White, Pawn, 49), 120);
+    e.Engine.BuildTables(e.Position);
+    EXPECT_EQ(e.Engine.PieceSquareValue(White, Pawn, 49), 120);
     LoadEngine(e, "4k3/8/8/8/8/8/6P1/6K1 w - - 0 1");  // end game: no shelter
-    e.BuildPieceSquareTables();
-    EXPECT_EQ(e.PieceSquareValue(White, Pawn, 54), 100);
+    e.Engine.BuildTables(e.Position);
+    EXPECT_EQ(e.Engine.PieceSquareValue(White, Pawn, 54), 100);
 }

@@ -71,7 +71,7 @@ TEST(EngineHandOff, WaitsWhileTheHumanIsToMoveThenRepliesOnTheMainThread) {
     ASSERT_EQ(counter.played.size(), 2u);
 
     // The reply is the engine's own choice for that position, engine square + 1.
-    TChessEngine reference;
+    TEngineOnPosition reference;
     LoadEngine(reference, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     EXPECT_EQ(counter.played[1], MoveText(reference.Think(3)));
 }

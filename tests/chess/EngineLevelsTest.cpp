@@ -14,6 +14,7 @@
 #include "chess/ChessEngine.h"
 #include "chess/Fen.h"
 #include "chess/Levels.h"
+#include "chess/MoveChooser.h"
 #include "chess/MoveText.h"
 
 using namespace zelkor;
@@ -30,13 +31,13 @@ void Load(TChessBoard& board, const std::string& fen) {
 // The engine on the board's position, with full rules and the game so far
 // (its positions, and `fiftyCount` half moves since its last capture or
 // pawn move) when asked.
-void LoadEngine(TChessEngine& engine, const TChessBoard& board, bool fullRules, int fiftyCount = 0) {
-    engine.LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+void LoadEngine(TEngineOnPosition& engine, const TChessBoard& board, bool fullRules, int fiftyCount = 0) {
+    engine.Position.Load(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
     engine.SetFullRules(fullRules);
     engine.SetGameFiftyCount(fiftyCount);
     std::vector<uint64_t> keys;
     if (fullRules)
-        for (std::string_view position : board.PositionsSoFar()) keys.push_back(TChessEngine::KeyOfSquares(position));
+        for (std::string_view position : board.PositionsSoFar()) keys.push_back(TEnginePosition::KeyOfSquares(position));
     engine.SetGameHistory(keys);
 }
 
@@ -60,7 +61,7 @@ TEST(FullRules, TheSideBehindTakesARepetitionAndTheSideAheadAvoidsIt) {
         ASSERT_TRUE(board.ExecuteMove(from, to)) << move;
     }
     // The first position again, White to move: Kh1 repeats the position after it.
-    TChessEngine engine;
+    TEngineOnPosition engine;
     LoadEngine(engine, board, true);
     for (const auto& s : engine.ScoreRootMoves(3, true)) {
         if (MoveText(s.Move) == "g1h1")
@@ -91,8 +92,8 @@ TEST(FullRules, TheSideBehindTakesARepetitionAndTheSideAheadAvoidsIt) {
 TEST(FullRules, OffByDefaultAndOffLeavesTheSearchAsItWas) {
     TChessBoard board;
     Load(board, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
-    TChessEngine plain, switched;
-    EXPECT_FALSE(plain.FullRulesOn());
+    TEngineOnPosition plain, switched;
+    EXPECT_FALSE(plain.Engine.FullRulesOn());
     LoadEngine(plain, board, false);
     LoadEngine(switched, board, true);
     switched.SetFullRules(false);
@@ -120,7 +121,7 @@ TEST(FullRules, AtTheHundredthQuietHalfMoveOnlyACaptureAPawnMoveOrAMateKeepsTheG
         SCOPED_TRACE(c.Fen);
         TChessBoard board;
         Load(board, c.Fen);
-        TChessEngine engine;
+        TEngineOnPosition engine;
         LoadEngine(engine, board, true, 99);
         for (const auto& s : engine.ScoreRootMoves(3, true)) {
             if (c.Keeps(MoveText(s.Move)))
@@ -149,11 +150,11 @@ TEST(FullRules, AtTheHundredthQuietHalfMoveOnlyACaptureAPawnMoveOrAMateKeepsTheG
 TEST(Deadline, ASearchPastItsDeadlinePlaysItsLastWholeIteration) {
     TChessBoard board;
     Load(board, "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
-    TChessEngine first;
+    TEngineOnPosition first;
     LoadEngine(first, board, false);
     const engine::EngineMove depthOne = first.Think(1);
 
-    TChessEngine limited;
+    TEngineOnPosition limited;
     LoadEngine(limited, board, false);
     // Already past: the first iteration still finishes, the second stops.
     limited.SetDeadline(std::chrono::steady_clock::now());
@@ -174,7 +175,7 @@ TEST(Deadline, ASearchPastItsDeadlinePlaysItsLastWholeIteration) {
 TEST(Deadline, NodeAndIterationLimitsKeepTheLastWholeIteration) {
     TChessBoard board;
     Load(board, "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
-    TChessEngine free;
+    TEngineOnPosition free;
     LoadEngine(free, board, false);
     std::vector<SearchIteration> iterations;
     std::vector<engine::EngineMove> moves;
@@ -185,7 +186,7 @@ TEST(Deadline, NodeAndIterationLimitsKeepTheLastWholeIteration) {
     ASSERT_EQ(iterations.size(), 5u);
     for (const SearchIteration& it : iterations) EXPECT_GE(it.SelDepth, it.Depth);
 
-    TChessEngine limited;
+    TEngineOnPosition limited;
     LoadEngine(limited, board, false);
     limited.SetNodeLimit(iterations[2].Nodes + 1);  // one node into the fourth iteration
     int ran = 0;
@@ -194,7 +195,7 @@ TEST(Deadline, NodeAndIterationLimitsKeepTheLastWholeIteration) {
     EXPECT_TRUE(limited.DeadlineReached());
     EXPECT_LE(limited.Nodes(), iterations[2].Nodes + 2);
 
-    TChessEngine late;  // a new engine: the last search's line would order the moves
+    TEngineOnPosition late;  // a new engine: the last search's line would order the moves
     LoadEngine(late, board, false);
     late.SetIterationDeadline(std::chrono::steady_clock::now());
     ran = 0;
@@ -213,10 +214,10 @@ std::map<std::string, int> Choices(const TGentleness& gentle, const std::string&
     for (uint64_t seed = 1; seed <= 200; ++seed) {
         TChessBoard board;
         Load(board, fen);
-        TChessEngine engine;
+        TEngineOnPosition engine;
         LoadEngine(engine, board, false);
         std::mt19937_64 random(seed);
-        const engine::EngineMove m = ChooseGentleMove(engine, gentle, random);
+        const engine::EngineMove m = ChooseGentleMove(engine.Engine, engine.Position, gentle, random);
         ++played[MoveText(m)];
         EXPECT_TRUE(PlayOnBoard(board, m)) << MoveText(m);
     }
@@ -252,7 +253,7 @@ TEST(GentleLevels, NoiseVariesOnlyAmongNearBestMoves) {
     EXPECT_GE(played.size(), 3u) << "always the same move";
     TChessBoard board;
     Load(board, fen);
-    TChessEngine engine;
+    TEngineOnPosition engine;
     LoadEngine(engine, board, false);
     const auto scores = engine.ScoreRootMoves(2, true);
     int best = scores.front().Score;

@@ -11,7 +11,7 @@ using namespace zelkor::testing_support;
 
 namespace {
 
-std::vector<std::string> GeneratedMoves(TChessEngine& e, bool capturesOnly = false) {
+std::vector<std::string> GeneratedMoves(TEnginePosition& e, bool capturesOnly = false) {
     if (capturesOnly)
         e.GenerateCaptures();
     else
@@ -21,7 +21,7 @@ std::vector<std::string> GeneratedMoves(TChessEngine& e, bool capturesOnly = fal
     return out;
 }
 
-const ScoredMove* Find(TChessEngine& e, const std::string& text) {
+const ScoredMove* Find(TEnginePosition& e, const std::string& text) {
     for (int i = e.ListBegin(); i < e.ListEnd(); ++i)
         if (MoveText(e.ListEntry(i).Move) == text) return &e.ListEntry(i);
     return nullptr;
@@ -30,8 +30,8 @@ const ScoredMove* Find(TChessEngine& e, const std::string& text) {
 } // namespace
 
 TEST(EngineMoves, InitialPositionInGenerationOrder) {
-    TChessEngine e;
-    LoadEngine(e, std::string(StartFen));
+    TEnginePosition e;
+    LoadPosition(e, std::string(StartFen));
     // Castling comes from the rights alone; DoMove refuses both here.
     EXPECT_EQ(GeneratedMoves(e), (std::vector<std::string>{"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4",
                                                             "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4", "h2h3",
@@ -48,8 +48,8 @@ TEST(EngineMoves, InitialPositionInGenerationOrder) {
 }
 
 TEST(EngineMoves, PromotionsComeKnightFirstQueenLast) {
-    TChessEngine e;
-    LoadEngine(e, "7k/1P6/P7/8/8/8/8/K7 w - - 0 1");
+    TEnginePosition e;
+    LoadPosition(e, "7k/1P6/P7/8/8/8/8/K7 w - - 0 1");
     const auto moves = GeneratedMoves(e);
     EXPECT_EQ(moves, (std::vector<std::string>{"b7b8n", "b7b8b", "b7b8r", "b7b8q", "a6a7", "a1a2", "a1b2", "a1b1"}));
     EXPECT_EQ(Find(e, "a6a7")->Move.Flags, 16);
@@ -64,12 +64,12 @@ TEST(EngineMoves, PromotionsComeKnightFirstQueenLast) {
 }
 
 TEST(EngineMoves, CaptureScoresRankVictimsThenCheaperAttackers) {
-    TChessEngine e;
-    LoadEngine(e, "7k/8/8/3q4/2P1N3/8/8/K7 w - - 0 1");
+    TEnginePosition e;
+    LoadPosition(e, "7k/8/8/3q4/2P1N3/8/8/K7 w - - 0 1");
     e.GenerateMoves();
     EXPECT_EQ(Find(e, "c4d5")->Score, 1000000 + 40 - 0);
     EXPECT_EQ(Find(e, "e4d6")->Move.Flags, 0);
-    LoadEngine(e, "7k/8/3q4/2P5/4N3/8/8/K7 w - - 0 1");
+    LoadPosition(e, "7k/8/3q4/2P5/4N3/8/8/K7 w - - 0 1");
     e.GenerateMoves();
     EXPECT_EQ(Find(e, "e4d6")->Score, 1000000 + 40 - 1);
     EXPECT_EQ(Find(e, "e4d6")->Move.Flags, 1);
@@ -85,8 +85,8 @@ std::ostream& operator<<(std::ostream& os, const CastleCase& c) { return os << c
 class EngineCastling : public ::testing::TestWithParam<CastleCase> {};
 
 TEST_P(EngineCastling, GeneratedFromTheRightsJudgedByDoMove) {
-    TChessEngine e;
-    LoadEngine(e, GetParam().fen);
+    TEnginePosition e;
+    LoadPosition(e, GetParam().fen);
     e.GenerateMoves();
     const ScoredMove* m = Find(e, GetParam().move);
     ASSERT_NE(m, nullptr) << "castling is generated from the rights alone";
@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CastleCase{"d1 attacked", "3rk3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1c1", false}));
 
 TEST(EngineMoves, CastlingMovesTheRookAndUndoPutsItBack) {
-    TChessEngine e;
-    LoadEngine(e, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    TEnginePosition e;
+    LoadPosition(e, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
     e.GenerateMoves();
     ASSERT_TRUE(e.DoMove(Find(e, "e1c1")->Move));
     EXPECT_EQ(e.PieceAt(59), Rook);
@@ -126,16 +126,16 @@ TEST(EngineMoves, CastlingMovesTheRookAndUndoPutsItBack) {
 }
 
 TEST(EngineMoves, CapturingTheRookOnH8RemovesBlacksKingSideRight) {
-    TChessEngine e;
-    LoadEngine(e, "r3k2r/8/8/8/8/8/8/4K2R w Kkq - 0 1");
+    TEnginePosition e;
+    LoadPosition(e, "r3k2r/8/8/8/8/8/8/4K2R w Kkq - 0 1");
     e.GenerateMoves();
     ASSERT_TRUE(e.DoMove(Find(e, "h1h8")->Move));
     EXPECT_EQ(e.CastlingRights(), crBlackQueenSide);
 }
 
 TEST(EngineMoves, DoubleStepSetsTheEnPassantSquareAndTheCaptureTakesThePawn) {
-    TChessEngine e;
-    LoadEngine(e, "4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1");
+    TEnginePosition e;
+    LoadPosition(e, "4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1");
     e.GenerateMoves();
     ASSERT_TRUE(e.DoMove(Find(e, "e2e4")->Move));
     EXPECT_EQ(e.EnPassantSquare(), 44);
@@ -152,8 +152,8 @@ TEST(EngineMoves, DoubleStepSetsTheEnPassantSquareAndTheCaptureTakesThePawn) {
 }
 
 TEST(EngineMoves, PinnedPieceMovesAreGeneratedButRefused) {
-    TChessEngine e;
-    LoadEngine(e, "4r2k/8/8/8/8/8/4N3/4K3 w - - 0 1");
+    TEnginePosition e;
+    LoadPosition(e, "4r2k/8/8/8/8/8/4N3/4K3 w - - 0 1");
     e.GenerateMoves();
     const ScoredMove* m = Find(e, "e2c3");
     ASSERT_NE(m, nullptr);
@@ -162,17 +162,17 @@ TEST(EngineMoves, PinnedPieceMovesAreGeneratedButRefused) {
 }
 
 TEST(EnginePosition, DropsCastlingRightsWithoutKingAndRookAndStaleEnPassant) {
-    TChessEngine e;
+    TEnginePosition e;
     TChessBoard board;
     SetUpBoard(board, Diagram({"r...k...", "........", "........", "...pP...", "........", "........", "........",
                                "....K..R"}),
                true, AllCastling, Square::D6);
-    e.LoadPosition(board.Cells(), true, AllCastling, Square::D6);
+    e.Load(board.Cells(), true, AllCastling, Square::D6);
     EXPECT_EQ(e.CastlingRights(), crWhiteKingSide | crBlackQueenSide);
     EXPECT_EQ(e.EnPassantSquare(), SquareIndex(Square::D6) - 1);
     // The same square with Black to move, or with no pawn that passed it.
-    e.LoadPosition(board.Cells(), false, AllCastling, Square::D6);
+    e.Load(board.Cells(), false, AllCastling, Square::D6);
     EXPECT_EQ(e.EnPassantSquare(), -1);
-    e.LoadPosition(board.Cells(), true, AllCastling, Square::C6);
+    e.Load(board.Cells(), true, AllCastling, Square::C6);
     EXPECT_EQ(e.EnPassantSquare(), -1);
 }

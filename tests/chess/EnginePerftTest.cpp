@@ -17,8 +17,8 @@ class EnginePerft : public ::testing::TestWithParam<PerftCase> {};
 
 // The published move-tree sizes of the standard perft positions.
 TEST_P(EnginePerft, MatchesThePublishedCounts) {
-    TChessEngine engine;
-    LoadEngine(engine, GetParam().fen);
+    TEnginePosition engine;
+    LoadPosition(engine, GetParam().fen);
     EXPECT_EQ(engine.Perft(GetParam().depth), GetParam().nodes);
 }
 

@@ -11,9 +11,9 @@ using namespace zelkor::testing_support;
 
 namespace {
 
-std::string Best(const std::string& fen, int depth, TChessEngine* engine = nullptr) {
-    TChessEngine local;
-    TChessEngine& e = engine ? *engine : local;
+std::string Best(const std::string& fen, int depth, TEngineOnPosition* engine = nullptr) {
+    TEngineOnPosition local;
+    TEngineOnPosition& e = engine ? *engine : local;
     LoadEngine(e, fen);
     return MoveText(e.Think(depth));
 }
@@ -30,7 +30,7 @@ TEST(EngineSearch, FindsAMateInOneAtEveryDepth) {
 }
 
 TEST(EngineSearch, MateScoresCountPliesFromTheRoot) {
-    TChessEngine e;
+    TEngineOnPosition e;
     int lastScore = 0;
     LoadEngine(e, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     e.Think(2, nullptr, [&](const SearchIteration& it) { lastScore = it.Score; });
@@ -46,7 +46,7 @@ TEST(EngineSearch, MateScoresCountPliesFromTheRoot) {
 
 TEST(EngineSearch, PrefersTheShorterMate) {
     // Qa8 mates at once; other queen moves mate later.
-    TChessEngine e;
+    TEngineOnPosition e;
     int score = 0;
     LoadEngine(e, "6k1/5ppp/8/8/8/8/8/Q5K1 w - - 0 1");
     e.Think(3, nullptr, [&](const SearchIteration& it) { score = it.Score; });
@@ -55,7 +55,7 @@ TEST(EngineSearch, PrefersTheShorterMate) {
 }
 
 TEST(EngineSearch, StalemateScoresZero) {
-    TChessEngine e;
+    TEngineOnPosition e;
     int score = 1;
     LoadEngine(e, "k7/2Q5/1K6/8/8/8/8/8 b - - 0 1");
     e.Think(2, nullptr, [&](const SearchIteration& it) { score = it.Score; });
@@ -63,24 +63,23 @@ TEST(EngineSearch, StalemateScoresZero) {
 }
 
 TEST(EngineSearch, TheCaptureSearchEvadesChecksInsteadOfStandingPat) {
-    TChessEngine e;
+    TEngineOnPosition e;
     // Mated: no evasion.
     LoadEngine(e, "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
-    e.BuildPieceSquareTables();
-    EXPECT_EQ(e.SearchCaptures(-Infinity, Infinity), -Infinity);
+    EXPECT_EQ(e.Engine.CaptureSearch(e.Position), -Infinity);
 
     // In check with one quiet evasion (Kf7): the score is that of the
     // position after it, not the static value of the checked position.
     LoadEngine(e, "R5k1/6pp/8/8/8/8/8/6K1 b - - 0 1");
-    e.BuildPieceSquareTables();
-    const int score = e.SearchCaptures(-Infinity, Infinity);
-    e.GenerateMoves();
+    const int score = e.Engine.CaptureSearch(e.Position);
+    TEnginePosition& p = e.Position;
+    p.GenerateMoves();
     int after = 0;
-    for (int i = e.ListBegin(); i < e.ListEnd(); ++i) {
-        if (MoveText(e.ListEntry(i).Move) != "g8f7") continue;
-        ASSERT_TRUE(e.DoMove(e.ListEntry(i).Move));
-        after = -e.EvaluatePosition();
-        e.UndoMove();
+    for (int i = p.ListBegin(); i < p.ListEnd(); ++i) {
+        if (MoveText(p.ListEntry(i).Move) != "g8f7") continue;
+        ASSERT_TRUE(p.DoMove(p.ListEntry(i).Move));
+        after = -e.Engine.Evaluate(p);  // the king stays on its wing: the same tables
+        p.UndoMove();
     }
     EXPECT_EQ(score, after);
 }
@@ -92,8 +91,8 @@ TEST(EngineSearch, AllEqualMovesGiveTheFirstTried) {
 }
 
 TEST(EngineSearch, SameStateSameMoveAndNodes) {
-    TChessEngine a;
-    TChessEngine b;
+    TEngineOnPosition a;
+    TEngineOnPosition b;
     LoadEngine(a, kKiwipete);
     LoadEngine(b, kKiwipete);
     const EngineMove ma = a.Think(4);
@@ -106,20 +105,20 @@ TEST(EngineSearch, SameStateSameMoveAndNodes) {
     // second search differs from a fresh engine's only through that table.
     LoadEngine(a, kKiwipete);
     a.Think(4);
-    a.Reset();
+    a.Engine.Reset();
     LoadEngine(a, kKiwipete);
     EXPECT_EQ(a.Think(4), mb);
     EXPECT_EQ(a.Nodes(), b.Nodes());
 }
 
 TEST(EngineSearch, ANewEngineHoldsA8ToA8) {
-    TChessEngine e;
+    TEngineOnPosition e;
     EXPECT_EQ(e.BestMove(), EngineMove{});
-    EXPECT_EQ(e.PrincipalVariationLength(), 0);
+    EXPECT_EQ(e.Engine.PrincipalVariationLength(), 0);
 }
 
 TEST(EngineSearch, StopRequestedEndsTheSearchAndSkipsTheLaterIterations) {
-    TChessEngine e;
+    TEngineOnPosition e;
     LoadEngine(e, kKiwipete);
     std::atomic<bool> stop{true};
     int iterations = 0;
@@ -140,17 +139,17 @@ TEST(EngineSearch, StopRequestedEndsTheSearchAndSkipsTheLaterIterations) {
 }
 
 TEST(EngineSearch, ReturnsToTheRootPositionAfterTheSearch) {
-    TChessEngine e;
+    TEngineOnPosition e;
     LoadEngine(e, kKiwipete);
     std::array<int, 64> colors{}, pieces{};
-    for (int s = 0; s < 64; ++s) colors[s] = e.ColorAt(s), pieces[s] = e.PieceAt(s);
+    for (int s = 0; s < 64; ++s) colors[s] = e.Position.ColorAt(s), pieces[s] = e.Position.PieceAt(s);
     e.Think(4);
     for (int s = 0; s < 64; ++s) {
-        EXPECT_EQ(e.ColorAt(s), colors[s]) << s;
-        EXPECT_EQ(e.PieceAt(s), pieces[s]) << s;
+        EXPECT_EQ(e.Position.ColorAt(s), colors[s]) << s;
+        EXPECT_EQ(e.Position.PieceAt(s), pieces[s]) << s;
     }
-    EXPECT_EQ(e.CurrentPly(), 0);
-    EXPECT_EQ(e.CastlingRights(), 15);
+    EXPECT_EQ(e.Position.CurrentPly(), 0);
+    EXPECT_EQ(e.Position.CastlingRights(), 15);
 }
 
 struct OddCase {
@@ -168,8 +167,8 @@ class EngineOddPositions : public ::testing::TestWithParam<OddCase> {};
 TEST_P(EngineOddPositions, SearchesWithoutHarm) {
     TChessBoard board;
     board.SetPosition(GetParam().position);
-    TChessEngine e;
-    e.LoadPosition(board.Cells(), GetParam().whiteToMove, AllCastling, Square::None);
+    TEngineOnPosition e;
+    e.Position.Load(board.Cells(), GetParam().whiteToMove, AllCastling, Square::None);
     std::atomic<bool> stop{false};
     std::atomic<bool> done{false};
     std::thread watchdog([&] {
@@ -179,10 +178,10 @@ TEST_P(EngineOddPositions, SearchesWithoutHarm) {
     e.Think(3, &stop);
     done = true;
     watchdog.join();
-    EXPECT_EQ(e.CurrentPly(), 0);
-    e.LoadPosition(board.Cells(), GetParam().whiteToMove, AllCastling, Square::None);
-    (void)e.Perft(2);
-    EXPECT_EQ(e.CurrentPly(), 0);
+    EXPECT_EQ(e.Position.CurrentPly(), 0);
+    e.Position.Load(board.Cells(), GetParam().whiteToMove, AllCastling, Square::None);
+    (void)e.Position.Perft(2);
+    EXPECT_EQ(e.Position.CurrentPly(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -27,8 +27,8 @@ MoveSet BoardMoves(const TChessBoard& board) {
     return moves;
 }
 
-MoveSet EngineMoves(TChessEngine& engine, const TChessBoard& board) {
-    engine.LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+MoveSet EngineMoves(TEnginePosition& engine, const TChessBoard& board) {
+    engine.Load(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
     engine.GenerateMoves();
     MoveSet moves;
     for (int i = engine.ListBegin(); i < engine.ListEnd(); ++i) {
@@ -47,7 +47,7 @@ std::string Describe(const MoveSet& only) {
 }
 
 // Both directions of a difference, readable.
-void ExpectSameMoves(const TChessBoard& board, TChessEngine& engine) {
+void ExpectSameMoves(const TChessBoard& board, TEnginePosition& engine) {
     const MoveSet byBoard = BoardMoves(board), byEngine = EngineMoves(engine, board);
     if (byBoard == byEngine) return;
     MoveSet onlyBoard, onlyEngine;
@@ -73,7 +73,7 @@ TEST(GeneratorAgreement, OnThePerftPositions) {
         // En passant that would leave the king open along the rank.
         "8/8/8/KPp4r/8/8/8/7k w - c6 0 1",
     };
-    auto engine = std::make_unique<TChessEngine>();
+    auto engine = std::make_unique<TEnginePosition>();
     for (const char* fen : positions) {
         SCOPED_TRACE(fen);
         TChessBoard board;
@@ -87,7 +87,7 @@ TEST(GeneratorAgreement, OnThePerftPositions) {
 // every move on purpose).
 TEST(GeneratorAgreement, OnEveryPositionOfRandomGames) {
     std::mt19937 rng(23);
-    auto engine = std::make_unique<TChessEngine>();
+    auto engine = std::make_unique<TEnginePosition>();
     int positions = 0;
     for (int game = 0; game < 12 && !HasFailure(); ++game) {
         TChessBoard board;

@@ -27,13 +27,19 @@ struct Found {
     int Depth = 0;
 };
 
+TSearchLimits Limits(int depth, uint64_t nodes = 0) {
+    TSearchLimits limits;
+    limits.Depth = depth;
+    limits.Nodes = nodes;
+    return limits;
+}
+
 class MasterTest : public ::testing::Test {
 protected:
     Found Search(const std::string& fen, int depth, uint64_t nodes = 0) {
-        LoadEngine(board, fen);
-        master.SetNodeLimit(nodes);
+        LoadPosition(board, fen);
         Found f;
-        f.Move = MoveText(master.Think(board, depth));
+        f.Move = MoveText(master.Think(board, Limits(depth, nodes)));
         f.Score = master.LastScore();
         f.Depth = master.LastDepth();
         return f;
@@ -41,8 +47,8 @@ protected:
 
     // The squares' keys of the positions each legal move leads to, but `except`.
     std::vector<uint64_t> KeysAfterMoves(const std::string& fen, const std::string& except = "") {
-        TChessEngine e;
-        LoadEngine(e, fen);
+        TEnginePosition e;
+        LoadPosition(e, fen);
         e.GenerateMoves();
         std::vector<uint64_t> keys;
         for (int i = e.ListBegin(); i < e.ListEnd(); ++i) {
@@ -55,8 +61,8 @@ protected:
     }
 
     uint64_t KeyAfter(const std::string& fen, const std::string& move) {
-        TChessEngine e;
-        LoadEngine(e, fen);
+        TEnginePosition e;
+        LoadPosition(e, fen);
         e.GenerateMoves();
         for (int i = e.ListBegin(); i < e.ListEnd(); ++i)
             if (MoveText(e.ListEntry(i).Move) == move && e.DoMove(e.ListEntry(i).Move)) return e.PositionKey();
@@ -64,7 +70,7 @@ protected:
         return 0;
     }
 
-    TChessEngine board;
+    TEnginePosition board;
     TMasterSearch master{8};
 };
 
@@ -98,8 +104,8 @@ TEST_F(MasterTest, PrefersTheShorterMate) {
 
 TEST_F(MasterTest, NoMoveInStalemateOrMate) {
     for (const char* fen : {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "R6k/6pp/8/8/8/8/8/6K1 b - - 0 1"}) {
-        LoadEngine(board, fen);
-        const EngineMove m = master.Think(board, 4);
+        LoadPosition(board, fen);
+        const EngineMove m = master.Think(board, Limits(4));
         EXPECT_EQ(m.From, m.To) << fen;
     }
 }
@@ -175,11 +181,10 @@ TEST_F(MasterTest, TheFiftyMoveRuleDrawsUnlessAPawnMovesOrAMateComes) {
 
 TEST_F(MasterTest, ANodeLimitPlaysTheLastWholeIterationsMove) {
     for (const uint64_t limit : {uint64_t{2'000}, uint64_t{30'000}, uint64_t{200'000}}) {
-        LoadEngine(board, kKiwipete);
-        master.SetNodeLimit(limit);
+        LoadPosition(board, kKiwipete);
         EngineMove lastWhole{};
         int iterations = 0;
-        const EngineMove m = master.Think(board, 40, nullptr, [&](const SearchIteration& it) {
+        const EngineMove m = master.Think(board, Limits(40, limit), [&](const SearchIteration& it) {
             lastWhole = it.Pv[0];
             ++iterations;
         });
@@ -197,16 +202,18 @@ TEST_F(MasterTest, AStopOrAPassedDeadlineStillGivesALegalMove) {
     LoadBoard(b, kKiwipete);
     // Stopped before it began: the likeliest legal move.
     std::atomic<bool> stop{true};
-    LoadEngine(board, kKiwipete);
-    EngineMove m = master.Think(board, 20, &stop);
+    LoadPosition(board, kKiwipete);
+    TSearchLimits stopped = Limits(20);
+    stopped.Stop = &stop;
+    EngineMove m = master.Think(board, stopped);
     EXPECT_TRUE(b.IsLegalMove(BoardSquare(m.From), BoardSquare(m.To))) << MoveText(m);
     // A deadline already past: the first iteration is finished and played.
-    master.SetDeadline(std::chrono::steady_clock::now());
+    TSearchLimits past = Limits(20);
+    past.Deadline = std::chrono::steady_clock::now();
     EngineMove first{};
-    m = master.Think(board, 20, nullptr, [&](const SearchIteration& it) {
+    m = master.Think(board, past, [&](const SearchIteration& it) {
         if (it.Depth == 1) first = it.Pv[0];
     });
-    master.SetDeadline(std::nullopt);
     EXPECT_EQ(m, first);
     EXPECT_EQ(master.LastDepth(), 1);
     // The board is left as it was found.
@@ -231,8 +238,8 @@ TEST(MasterExchange, GainsAfterTheRecaptures) {
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 100},          // en passant
     };
     for (const Case& c : cases) {
-        TChessEngine e;
-        LoadEngine(e, c.Fen);
+        TEnginePosition e;
+        LoadPosition(e, c.Fen);
         e.GenerateMoves();
         bool seen = false;
         for (int i = e.ListBegin(); i < e.ListEnd(); ++i)
@@ -273,8 +280,8 @@ TEST(MasterTable, KeepsTheDeeperAndTheNewer) {
 
 TEST(MasterBoard, APassedTurnIsUndoneExactly) {
     for (const char* fen : {kKiwipete, "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1"}) {
-        TChessEngine e;
-        LoadEngine(e, fen);
+        TEnginePosition e;
+        LoadPosition(e, fen);
         const uint64_t key = TMasterSearch::FullKey(e);
         const uint64_t before = e.Perft(3);
         e.DoNullMove();
@@ -324,17 +331,17 @@ TEST(MasterEvaluation, IsTheSameForEitherColour) {
     for (const char* fen : {kKiwipete, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
                             "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "6k1/5ppp/8/8/8/8/5PPP/R5K1 b - - 0 1",
                             "2r3k1/pp3ppp/2n1b3/3pP3/3P4/P1N2N2/1P3PPP/R4RK1 b - - 0 1"}) {
-        TChessEngine a, b;
-        LoadEngine(a, fen);
-        LoadEngine(b, Mirrored(fen));
+        TEnginePosition a, b;
+        LoadPosition(a, fen);
+        LoadPosition(b, Mirrored(fen));
         EXPECT_EQ(MasterEvaluate(a), MasterEvaluate(b)) << fen << " / " << Mirrored(fen);
     }
 }
 
 TEST(MasterEvaluation, SeesWhatAPlayerSees) {
     auto eval = [](const char* fen) {
-        TChessEngine e;
-        LoadEngine(e, fen);
+        TEnginePosition e;
+        LoadPosition(e, fen);
         return MasterEvaluate(e);
     };
     // An extra knight; a passed pawn on the seventh against one at home;

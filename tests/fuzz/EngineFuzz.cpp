@@ -27,14 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto ep = static_cast<Square>(in.Byte());
     const int depth = 1 + in.Byte() % 2;
 
-    TChessEngine engine;
-    engine.LoadPosition(board.Cells(), white, castling, ep);
+    TEnginePosition position;
+    position.Load(board.Cells(), white, castling, ep);
     int colors[64], kinds[64];
-    for (int s = 0; s < 64; ++s) colors[s] = engine.ColorAt(s), kinds[s] = engine.PieceAt(s);
-    (void)engine.Perft(2);
-    engine.Think(depth);
+    for (int s = 0; s < 64; ++s) colors[s] = position.ColorAt(s), kinds[s] = position.PieceAt(s);
+    (void)position.Perft(2);
+    TChessEngine engine;
+    engine.Think(position, depth);
     for (int s = 0; s < 64; ++s)
-        if (engine.ColorAt(s) != colors[s] || engine.PieceAt(s) != kinds[s]) std::abort();
-    if (engine.CurrentPly() != 0) std::abort();
+        if (position.ColorAt(s) != colors[s] || position.PieceAt(s) != kinds[s]) std::abort();
+    if (position.CurrentPly() != 0) std::abort();
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <set>
 #include <tuple>
 
-#include "chess/ChessEngine.h"
+#include "chess/EnginePosition.h"
 #include "tools/ladder/Conversion.h"
 #include "tools/ladder/Referee.h"
 
@@ -65,9 +65,8 @@ TEST(BareKing, RandomStartsAreLegalAndFollowTheSeed) {
         ASSERT_TRUE(ParseFen(start.Fen, position, error)) << start.Fen << ": " << error;
         TReferee referee;
         referee.NewGameFrom(position);
-        const TPositionView view = referee.View();
-        TChessEngine engine;
-        engine.LoadPosition(view.Cells, view.WhiteToMove, view.Castling, view.EnPassant);
+        TEnginePosition engine;
+        referee.View().LoadInto(engine);
         EXPECT_FALSE(engine.KingInCheck(engine::Black)) << start.Fen;
         EXPECT_EQ(start.Material, start.Fen.find('Q') != std::string::npos ? "KQK" : "KRK") << start.Fen;
         seen.insert(start.Fen);

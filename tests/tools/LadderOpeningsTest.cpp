@@ -16,9 +16,9 @@ namespace zelkor::ladder {
 namespace {
 
 std::vector<TChessEngine::RootScore> Scores(const TReferee& referee, TChessEngine& engine) {
-    const TPositionView view = referee.View();
-    engine.LoadPosition(view.Cells, view.WhiteToMove, view.Castling, view.EnPassant);
-    return engine.ScoreRootMoves(2, true);
+    TEnginePosition position;
+    referee.View().LoadInto(position);
+    return engine.ScoreRootMoves(position, 2, true);
 }
 
 int Best(const std::vector<TChessEngine::RootScore>& scores) {

@@ -39,7 +39,7 @@ TEST(LadderReferee, ANewGameStandsAtTheStartWithItsKey) {
     const TPositionView view = referee.View();
     EXPECT_TRUE(view.WhiteToMove);
     ASSERT_EQ(view.HistoryKeys.size(), 1u);
-    EXPECT_EQ(view.HistoryKeys[0], TChessEngine::KeyOfSquares(InitialPosition));
+    EXPECT_EQ(view.HistoryKeys[0], TEnginePosition::KeyOfSquares(InitialPosition));
     EXPECT_FALSE(referee.Ended());
 }
 
@@ -59,7 +59,7 @@ TEST(LadderReferee, EveryPositionOfTheGameIsInTheHistoryKeys) {
     PlayAll(referee, {"e2e4", "c7c5", "g1f3"});
     const TPositionView view = referee.View();
     ASSERT_EQ(view.HistoryKeys.size(), 4u);
-    EXPECT_EQ(view.HistoryKeys.back(), TChessEngine::KeyOfSquares(referee.Board().Position()));
+    EXPECT_EQ(view.HistoryKeys.back(), TEnginePosition::KeyOfSquares(referee.Board().Position()));
     EXPECT_NE(view.HistoryKeys[1], view.HistoryKeys[0]);
     EXPECT_FALSE(view.WhiteToMove);
     EXPECT_EQ(view.EnPassant, Square::None);

@@ -19,17 +19,18 @@ using engine::EngineMove;
 // The engine's square 0..63 (a8..h1) of "e2".
 uint8_t Sq(const char* name) { return static_cast<uint8_t>(SquareIndex(SquareFromName(name)) - 1); }
 
-bool WhitePawnOn(const TChessEngine& e, const char* name) {
+bool WhitePawnOn(const TEnginePosition& e, const char* name) {
     return e.PieceAt(Sq(name)) == engine::Pawn && e.ColorAt(Sq(name)) == engine::White;
 }
 
-bool BlackPawnOn(const TChessEngine& e, const char* name) {
+bool BlackPawnOn(const TEnginePosition& e, const char* name) {
     return e.PieceAt(Sq(name)) == engine::Pawn && e.ColorAt(Sq(name)) == engine::Black;
 }
 
 // White walks into the fool's mate, whoever plays it: f3, g4; Black
 // answers e5, Qh4 mate.
-EngineMove FoolsMate(const TContestant&, TChessEngine& e, std::mt19937_64&, const std::atomic<bool>*) {
+EngineMove FoolsMate(const TContestant&, TMoveChooser& chooser, int, const std::atomic<bool>*) {
+    const TEnginePosition& e = chooser.Position();
     if (e.Side() == engine::White)
         return WhitePawnOn(e, "f2") ? EngineMove{Sq("f2"), Sq("f3"), 0, 0} : EngineMove{Sq("g2"), Sq("g4"), 0, 0};
     return BlackPawnOn(e, "e7") ? EngineMove{Sq("e7"), Sq("e5"), 0, 0} : EngineMove{Sq("d8"), Sq("h4"), 0, 0};
@@ -48,7 +49,7 @@ TEST(LadderRunner, ColoursAlternateAndScoresAreTheFirstSidesView) {
     // No opening moves: the games start from the starting position.
     const TLadderOptions options = Options({{TContestant{Level::Easy}, TContestant{}}}, 4, 2);
     TRunHooks hooks;
-    hooks.Chooser = FoolsMate;
+    hooks.PickMove = FoolsMate;
     std::vector<int> pairingsEnded;
     hooks.OnPairingEnd = [&](int pairing, const TScoreTally&) { pairingsEnded.push_back(pairing); };
     const TLadderResults results = RunLadder(options, std::vector<TOpening>(2), hooks);
@@ -74,10 +75,10 @@ TEST(LadderRunner, EachColourOfAGameIsPlayedByItsSide) {
     std::mutex mutex;
     std::vector<std::string> moved;  // "Novice w", ... in move order (one job)
     TRunHooks hooks;
-    hooks.Chooser = [&](const TContestant& side, TChessEngine& e, std::mt19937_64& r, const std::atomic<bool>* s) {
+    hooks.PickMove = [&](const TContestant& side, TMoveChooser& c, int limitMs, const std::atomic<bool>* s) {
         std::lock_guard lock(mutex);
-        moved.push_back(std::string(side.Name()) + (e.Side() == engine::White ? " w" : " b"));
-        return FoolsMate(side, e, r, s);
+        moved.push_back(std::string(side.Name()) + (c.Position().Side() == engine::White ? " w" : " b"));
+        return FoolsMate(side, c, limitMs, s);
     };
     RunLadder(options, std::vector<TOpening>(1), hooks);
     EXPECT_EQ(moved, (std::vector<std::string>{"Novice w", "Beginner b", "Novice w", "Beginner b", "Beginner w",
@@ -133,10 +134,11 @@ TEST(LadderRunner, GamesDoNotDependOnTheNumberOfJobsOrWhereTheRunBegins) {
 TEST(LadderRunner, ARefusedMoveStopsTheRunWithThePositionAndTheMove) {
     const TLadderOptions options = Options({{TContestant{Level::Easy}, TContestant{Level::Novice}}}, 6, 3);
     TRunHooks hooks;
-    hooks.Chooser = [](const TContestant& side, TChessEngine& e, std::mt19937_64& r, const std::atomic<bool>* s) {
+    hooks.PickMove = [](const TContestant& side, TMoveChooser& c, int limitMs, const std::atomic<bool>* s) {
         // Novice's moves as Black: a pawn three squares forward.
-        if (side.GetLevel() == Level::Novice && e.Side() == engine::Black) return EngineMove{Sq("a7"), Sq("a4"), 0, 0};
-        return side.ChooseMove(e, r, s);
+        if (side.GetLevel() == Level::Novice && c.Position().Side() == engine::Black)
+            return EngineMove{Sq("a7"), Sq("a4"), 0, 0};
+        return side.ChooseMove(c, limitMs, s);
     };
     try {
         RunLadder(options, std::vector<TOpening>(3), hooks);

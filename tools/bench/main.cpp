@@ -89,23 +89,35 @@ template <class Engine>
 Result Search(const BenchPosition& p, int depth) {
     TChessBoard board;
     ApplyFen(board, p.position);
-    auto engine = std::make_unique<Engine>();  // a fresh state for every position
-    engine->LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
     Result r;
-    const auto start = std::chrono::steady_clock::now();
+    engine::EngineMove m{};
+    uint64_t nodes = 0;
+    auto engine = std::make_unique<Engine>();  // a fresh state for every position
+    std::chrono::steady_clock::time_point start;
     if constexpr (std::is_same_v<Engine, TChessEngine>) {
+        TEnginePosition position;
+        position.Load(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
         if (gMasterSearch) {
-            TMasterSearch master(16);
-            r.move = MoveText(master.Think(*engine, depth));
-            r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            r.nodes = master.Nodes();
-            return r;
+            TMasterSearch master(16);  // a fresh table for every position
+            TSearchLimits limits;
+            limits.Depth = depth;
+            start = std::chrono::steady_clock::now();
+            m = master.Think(position, limits);
+            nodes = master.Nodes();
+        } else {
+            start = std::chrono::steady_clock::now();
+            m = engine->Think(position, depth);
+            nodes = engine->Nodes();
         }
+    } else {
+        engine->LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+        start = std::chrono::steady_clock::now();
+        m = engine->Think(depth);
+        nodes = engine->Nodes();
     }
-    const engine::EngineMove m = engine->Think(depth);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.move = MoveText(m);
-    r.nodes = engine->Nodes();
+    r.nodes = nodes;
     return r;
 }
 
@@ -170,14 +182,16 @@ int RunMaster(const std::vector<BenchPosition>& positions, int ms, bool asInGame
     for (size_t i = 0; i < positions.size(); ++i) {
         TChessBoard board;
         ApplyFen(board, positions[i].position);
-        TChessEngine engine;
-        engine.LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+        TEnginePosition position;
+        position.Load(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
         TMasterSearch master;  // a fresh table for every position
         const auto start = std::chrono::steady_clock::now();
         const auto deadline = start + std::chrono::milliseconds(ms);
-        master.SetDeadline(deadline);
-        if (asInGame) master.SetIterationDeadline(start + std::chrono::milliseconds(ms / 2));
-        const engine::EngineMove m = master.Think(engine, TMasterSearch::kMaxDepth);
+        TSearchLimits limits;
+        limits.Depth = TMasterSearch::kMaxDepth;
+        limits.Deadline = deadline;
+        if (asInGame) limits.IterationDeadline = start + std::chrono::milliseconds(ms / 2);
+        const engine::EngineMove m = master.Think(position, limits);
         const auto end = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(end - start).count();
         const double past = std::chrono::duration<double, std::milli>(end - deadline).count();

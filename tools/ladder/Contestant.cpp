@@ -25,15 +25,19 @@ std::optional<TContestant> TContestant::Named(std::string_view name) {
 
 std::string_view TContestant::Name() const { return level_ ? LevelInfo(*level_).Name : kRandomName; }
 
-engine::EngineMove TContestant::ChooseMove(TChessEngine& engine, std::mt19937_64& random,
-                                           const std::atomic<bool>* stop) const {
-    if (!level_) return RandomLegalMove(engine, random);
-    return ChooseLevelMove(engine, *level_, random, stop);
+engine::EngineMove TContestant::ChooseMove(TMoveChooser& chooser, int limitMs, const std::atomic<bool>* stop) const {
+    if (!level_) return RandomLegalMove(chooser.Engine(), chooser.Position(), chooser.Random());
+    const TMovePlan plan = PlanForLevel(*level_);
+    TMoveLimits limits;
+    limits.Stop = stop;
+    // Master keeps to its own time, as in the game.
+    if (limitMs > 0 && !plan.IsMaster()) limits.Time = BudgetForMoveTime(limitMs, 0);
+    return chooser.Choose(plan, limits);
 }
 
-engine::EngineMove RandomLegalMove(TChessEngine& engine, std::mt19937_64& random) {
+engine::EngineMove RandomLegalMove(TChessEngine& engine, TEnginePosition& position, std::mt19937_64& random) {
     // Scoring without replies is the cheapest way to the list of legal moves.
-    const std::vector<TChessEngine::RootScore> moves = engine.ScoreRootMoves(1, false);
+    const std::vector<TChessEngine::RootScore> moves = engine.ScoreRootMoves(position, 1, false);
     if (moves.empty()) return {};
     std::uniform_int_distribution<size_t> pick(0, moves.size() - 1);
     return moves[pick(random)].Move;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "chess/ChessEngine.h"
+#include "chess/MoveChooser.h"
 #include "chess/Levels.h"
 
 namespace zelkor::ladder {
@@ -31,11 +31,11 @@ public:
     // from the weakest.
     int Rank() const { return level_ ? static_cast<int>(*level_) + 1 : 0; }
 
-    // The move this side plays in the position loaded into `engine`
-    // (From == To when there is no legal move). `random` is this side's own
-    // generator for the game; `stop` ends a plain search early.
-    engine::EngineMove ChooseMove(TChessEngine& engine, std::mt19937_64& random,
-                                  const std::atomic<bool>* stop) const;
+    // The move this side plays in the position loaded into `chooser`
+    // (From == To when there is no legal move), as the game plays its
+    // level. `limitMs` (> 0) is a deadline for a plain search; `stop` ends a
+    // search early.
+    engine::EngineMove ChooseMove(TMoveChooser& chooser, int limitMs, const std::atomic<bool>* stop) const;
 
     friend bool operator==(const TContestant&, const TContestant&) = default;
 
@@ -43,8 +43,8 @@ private:
     std::optional<Level> level_;
 };
 
-// A uniformly random legal move of the position loaded into `engine`
-// (From == To when there is none). Each promotion piece counts as a move.
-engine::EngineMove RandomLegalMove(TChessEngine& engine, std::mt19937_64& random);
+// A uniformly random legal move of `position`, judged with `engine` (From
+// == To when there is none). Each promotion piece counts as a move.
+engine::EngineMove RandomLegalMove(TChessEngine& engine, TEnginePosition& position, std::mt19937_64& random);
 
 } // namespace zelkor::ladder

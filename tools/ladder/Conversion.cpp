@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chess/ChessEngine.h"
+#include "chess/MoveChooser.h"
 #include "tools/ladder/Referee.h"
 
 namespace zelkor::ladder {
@@ -97,14 +97,12 @@ std::optional<int> PliesToMate(const TConversionStart& start, Level level, bool 
     if (!ParseFen(start.Fen, position, error)) throw TFault("bad start " + start.Fen + ": " + error);
     TReferee referee;
     referee.NewGameFrom(position);
-    TChessEngine engine;
-    std::mt19937_64 random(7);
+    TMoveChooser chooser(7);
     while (!referee.Ended() && referee.Plies() < kMaxPlies) {
         const TPositionView view = referee.View();
-        engine.LoadPosition(view.Cells, view.WhiteToMove, view.Castling, view.EnPassant);
-        engine.SetFullRules(fullRules);
-        engine.SetGameHistory(fullRules ? view.HistoryKeys : std::vector<uint64_t>{});
-        const engine::EngineMove move = ChooseLevelMove(engine, view.WhiteToMove ? level : Level::Easy, random);
+        view.LoadInto(chooser.Position());
+        chooser.SetGame(view.HistoryKeys, view.HalfMoveClock, fullRules);
+        const engine::EngineMove move = chooser.Choose(PlanForLevel(view.WhiteToMove ? level : Level::Easy), {});
         if (!referee.Play(move))
             throw TFault("the board refuses " + MoveText(move) + " in " + referee.Fen() + " (from " +
                          start.Fen + ")");

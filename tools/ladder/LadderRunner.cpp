@@ -20,8 +20,7 @@ constexpr int kBlack = 1;
 struct TSlot {
     TReferee Referee;
     int Game = -1;  // index into the run's games; -1 when idle
-    std::array<std::unique_ptr<TChessEngine>, 2> Engines;  // by colour
-    std::array<std::mt19937_64, 2> Randoms;
+    std::array<std::unique_ptr<TMoveChooser>, 2> Choosers;  // by colour, each with the side's generator
 };
 
 class TRun {
@@ -74,11 +73,12 @@ TRun::TRun(const TLadderOptions& options, const std::vector<TOpening>& openings,
 
     const int slots = std::min<int>(std::max(options.Jobs, 1), static_cast<int>(results_.Games.size()));
     for (int i = 0; i < slots; ++i) slots_.push_back(std::make_unique<TSlot>());
-    TMoveChooser chooser = hooks.Chooser;
-    if (!chooser)
-        chooser = [](const TContestant& side, TChessEngine& engine, std::mt19937_64& random,
-                     const std::atomic<bool>* stop) { return side.ChooseMove(engine, random, stop); };
-    pool_ = std::make_unique<TMovePool>(slots, std::move(chooser));
+    TPickMove pick = hooks.PickMove;
+    if (!pick)
+        pick = [](const TContestant& side, TMoveChooser& chooser, int limitMs, const std::atomic<bool>* stop) {
+            return side.ChooseMove(chooser, limitMs, stop);
+        };
+    pool_ = std::make_unique<TMovePool>(slots, std::move(pick));
 }
 
 TContestant TRun::SideOfColour(const TGameRecord& game, int colour) const {
@@ -104,10 +104,11 @@ void TRun::StartGame(TSlot& slot, int game) {
     slot.Game = game;
     const TGameRecord& record = Record(slot);
     for (int colour : {kWhite, kBlack}) {
-        slot.Engines[colour] = std::make_unique<TChessEngine>();
-        slot.Randoms[colour] = SeededGenerator(options_.Seed, TSeedUse::Side,
-                                               {static_cast<uint32_t>(record.Pairing),
-                                                static_cast<uint32_t>(record.Number), static_cast<uint32_t>(colour)});
+        slot.Choosers[colour] = std::make_unique<TMoveChooser>();
+        slot.Choosers[colour]->Random() =
+            SeededGenerator(options_.Seed, TSeedUse::Side,
+                            {static_cast<uint32_t>(record.Pairing), static_cast<uint32_t>(record.Number),
+                             static_cast<uint32_t>(colour)});
     }
     slot.Referee.NewGame();
     for (const engine::EngineMove move : openings_[static_cast<size_t>(record.Opening)])
@@ -133,8 +134,7 @@ void TRun::Submit(int slotIndex) {
     job.Position = slot.Referee.View();
     job.FullRules = options_.FullRules;
     job.LimitMs = options_.LimitMs;
-    job.Engine = slot.Engines[colour].get();
-    job.Random = &slot.Randoms[colour];
+    job.Chooser = slot.Choosers[colour].get();
     pool_->Submit(std::move(job));
     ++inFlight_;
 }

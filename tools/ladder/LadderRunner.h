@@ -39,7 +39,7 @@ struct TLadderResults {
 
 struct TRunHooks {
     // Finds the moves; empty: TContestant::ChooseMove.
-    TMoveChooser Chooser;
+    TPickMove PickMove;
     // After each game, and after the last game of each pairing.
     std::function<void(const TGameRecord& game)> OnGameEnd;
     std::function<void(int pairing, const TScoreTally& tally)> OnPairingEnd;

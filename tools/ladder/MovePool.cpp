@@ -4,7 +4,7 @@
 
 namespace zelkor::ladder {
 
-TMovePool::TMovePool(int threads, TMoveChooser chooser) : chooser_(std::move(chooser)) {
+TMovePool::TMovePool(int threads, TPickMove pick) : pick_(std::move(pick)) {
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
 }
 
@@ -54,14 +54,12 @@ void TMovePool::Work() {
 }
 
 TMoveResult TMovePool::Compute(const TMoveJob& job) const {
-    TChessEngine& engine = *job.Engine;
+    TMoveChooser& chooser = *job.Chooser;
     const TPositionView& p = job.Position;
-    engine.LoadPosition(p.Cells, p.WhiteToMove, p.Castling, p.EnPassant);
-    engine.SetFullRules(job.FullRules);
-    engine.SetGameHistory(job.FullRules ? p.HistoryKeys : std::vector<uint64_t>{});
+    p.LoadInto(chooser.Position());
+    chooser.SetGame(p.HistoryKeys, p.HalfMoveClock, job.FullRules);
     const auto start = std::chrono::steady_clock::now();
-    engine.SetDeadline(job.LimitMs > 0 ? std::optional(start + std::chrono::milliseconds(job.LimitMs)) : std::nullopt);
-    const engine::EngineMove move = chooser_(job.Side, engine, *job.Random, &stop_);
+    const engine::EngineMove move = pick_(job.Side, chooser, job.LimitMs, &stop_);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return TMoveResult{job.Slot, move, seconds};
 }

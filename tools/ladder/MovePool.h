@@ -1,6 +1,6 @@
 #pragma once
 // TMovePool: threads that compute moves. The main thread hands over a job
-// (a position, the side to move and that side's own engine and generator)
+// (a position, the side to move and that side's own move chooser)
 // and later takes the move back; the threads touch nothing else, and never
 // the board.
 
@@ -13,27 +13,27 @@
 #include <thread>
 #include <vector>
 
-#include "chess/ChessEngine.h"
+#include "chess/MoveChooser.h"
 #include "tools/ladder/Contestant.h"
 #include "tools/ladder/Referee.h"
 
 namespace zelkor::ladder {
 
 // How a side's move is found: TContestant::ChooseMove unless a test says
-// otherwise. Called on a pool thread with the position already loaded.
-using TMoveChooser = std::function<engine::EngineMove(const TContestant& side, TChessEngine& engine,
-                                                      std::mt19937_64& random, const std::atomic<bool>* stop)>;
+// otherwise. Called on a pool thread with the position and the game
+// already given to the chooser.
+using TPickMove = std::function<engine::EngineMove(const TContestant& side, TMoveChooser& chooser, int limitMs,
+                                                   const std::atomic<bool>* stop)>;
 
 struct TMoveJob {
     int Slot = 0;  // handed back with the result
     TContestant Side;
     TPositionView Position;
-    bool FullRules = false;  // the engine gets the rule and the game's history keys
+    bool FullRules = false;  // the plain search keeps the draw rules (Master always does)
     int LimitMs = 0;         // a deadline for a plain search; 0 none
-    // The side's own engine and generator. The job uses them alone from
-    // Submit until its result has been taken.
-    TChessEngine* Engine = nullptr;
-    std::mt19937_64* Random = nullptr;
+    // The side's own move chooser (with its generator). The job uses it
+    // alone from Submit until its result has been taken.
+    TMoveChooser* Chooser = nullptr;
 };
 
 struct TMoveResult {
@@ -44,7 +44,7 @@ struct TMoveResult {
 
 class TMovePool {
 public:
-    TMovePool(int threads, TMoveChooser chooser);
+    TMovePool(int threads, TPickMove pick);
     // Ends the searches in progress early and waits for every thread.
     ~TMovePool();
     TMovePool(const TMovePool&) = delete;
@@ -59,7 +59,7 @@ private:
     void Work();
     TMoveResult Compute(const TMoveJob& job) const;
 
-    TMoveChooser chooser_;
+    TPickMove pick_;
     std::atomic<bool> stop_{false};  // searches end early
     std::mutex mutex_;
     std::condition_variable jobReady_;

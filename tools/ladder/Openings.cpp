@@ -18,10 +18,6 @@ struct TDraw {
     int Score = 0;  // of the final position, for the side to move
 };
 
-void Load(TChessEngine& engine, const TReferee& referee) {
-    const TPositionView view = referee.View();
-    engine.LoadPosition(view.Cells, view.WhiteToMove, view.Castling, view.EnPassant);
-}
 
 int BestScore(const std::vector<TChessEngine::RootScore>& scores) {
     int best = scores.front().Score;
@@ -35,9 +31,10 @@ std::optional<TDraw> DrawOnce(TReferee& referee, TChessEngine& engine, std::mt19
                               const TOpeningRules& rules) {
     referee.NewGame();
     TDraw draw;
+    TEnginePosition position;
     for (int ply = 0; ply <= rules.Plies; ++ply) {
-        Load(engine, referee);
-        const std::vector<TChessEngine::RootScore> scores = engine.ScoreRootMoves(rules.Depth, true);
+        referee.View().LoadInto(position);
+        const std::vector<TChessEngine::RootScore> scores = engine.ScoreRootMoves(position, rules.Depth, true);
         if (scores.empty() || referee.Ended()) return std::nullopt;
         const int best = BestScore(scores);
         if (ply == rules.Plies) {

@@ -1,13 +1,13 @@
 #include "tools/ladder/Referee.h"
 
-#include "chess/ChessEngine.h"
+#include "chess/EnginePosition.h"
 #include "chess/EngineSquares.h"
 
 namespace zelkor::ladder {
 
 namespace {
 
-uint64_t KeyOf(const TChessBoard& board) { return TChessEngine::KeyOfSquares(board.Position()); }
+uint64_t KeyOf(const TChessBoard& board) { return TEnginePosition::KeyOfSquares(board.Position()); }
 
 } // namespace
 
@@ -102,7 +102,8 @@ int TReferee::Result() const {
 }
 
 TPositionView TReferee::View() const {
-    return TPositionView{board_.Cells(), board_.WhiteToMove(), board_.CastlingAllowed(), board_.EnPassant(), keys_};
+    return TPositionView{board_.Cells(),     board_.WhiteToMove(), board_.CastlingAllowed(),
+                         board_.EnPassant(), keys_,                board_.HalfMoveClock()};
 }
 
 std::string TReferee::Fen() const { return BoardToFen(board_); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chess/ChessBoard.h"
+#include "chess/EnginePosition.h"
 #include "chess/EngineTypes.h"
 #include "chess/Fen.h"
 #include "chess/MoveText.h"
@@ -39,9 +40,13 @@ struct TPositionView {
     bool WhiteToMove = true;
     CastleSet Castling;
     Square EnPassant = Square::None;
-    // TChessEngine::KeyOfSquares of every position of the game so far, the
+    // TEnginePosition::KeyOfSquares of every position of the game so far, the
     // current one included.
     std::vector<uint64_t> HistoryKeys;
+    // Half moves since the last capture or pawn move.
+    int HalfMoveClock = 0;
+
+    void LoadInto(TEnginePosition& position) const { position.Load(Cells, WhiteToMove, Castling, EnPassant); }
 };
 
 // A move the board refused, with the position and the move in its text:

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "chess/Castling.h"
-#include "chess/ChessEngine.h"
+#include "chess/SearchLimits.h"
 #include "chess/EngineTypes.h"
 #include "chess/Square.h"
 

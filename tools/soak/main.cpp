@@ -150,6 +150,7 @@ struct TSoak {
     // game, while the copy still holds the last one.
     TChessBoard shadow;
     TChessEngine player;
+    TEnginePosition playerPosition;
     std::mt19937 random;
     int game = 0;
     std::vector<TPlayedMove> pending;  // delivered, not yet on the shadow board
@@ -229,8 +230,8 @@ struct TSoak {
         if (board.WhiteToMove() != (PlayerSide(s.Options) == 1)) return false;
         std::array<char, 65> cells{};
         for (int i = 1; i <= 64; ++i) cells[size_t(i)] = board.PieceAt(static_cast<Square>(i));
-        player.LoadPosition(cells, board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
-        const engine::EngineMove m = player.Think(Random(1, 4));
+        playerPosition.Load(cells, board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+        const engine::EngineMove m = player.Think(playerPosition, Random(1, 4));
         const int from = m.From + 1, to = m.To + 1;
         if (s.Record.At(from) * s.Record.SideToMove <= 0)
             Fail("the player's piece on " + SquareName(static_cast<Square>(from)) + " is not the scene's side to move", game);

@@ -43,7 +43,9 @@ std::string ScoreText(int score) {
 UciSession::UciSession(Output out) : UciSession(std::move(out), Options{}) {}
 
 UciSession::UciSession(Output out, Options options)
-    : out_(std::move(out)), options_(options), master_(options.HashMb), elo_(StrongestElo()) {}
+    : out_(std::move(out)), options_(options), elo_(StrongestElo()) {
+    chooser_.Master().SetHashMb(options.HashMb);
+}
 
 UciSession::~UciSession() { StopSearch(); }
 
@@ -79,8 +81,8 @@ bool UciSession::HandleLine(std::string_view line) {
         Say("readyok");
     } else if (command == "ucinewgame") {
         StopSearch();
-        engine_.Reset();
-        master_.ClearHash();
+        chooser_.Engine().Reset();
+        chooser_.Master().ClearHash();
         board_.ResetBoard();
     } else if (command == "position") {
         WaitForSearch();  // a search runs until it ends or `stop` comes
@@ -194,7 +196,7 @@ void UciSession::SetOption(std::string_view args) {
         TMasterWeights weights;
         std::string error;
         if (ReadMasterWeights(value == "<empty>" ? "" : value, weights, error))
-            master_.SetWeights(weights);
+            chooser_.Master().SetWeights(weights);
         else
             Say("info string Master Weights: " + error + "; the weights are unchanged");
     } else if (name == "FullRules" || name == "UCI_LimitStrength") {
@@ -211,7 +213,7 @@ void UciSession::SetOption(std::string_view args) {
         } else if (name == "Move Overhead") {
             moveOverheadMs_ = std::clamp(number, 0, kMaxMoveOverheadMs);
         } else if (name == "Hash") {
-            master_.SetHashMb(static_cast<size_t>(std::clamp<int>(number, 1, int(TTranspositionTable::kMaxMb))));
+            chooser_.Master().SetHashMb(static_cast<size_t>(std::clamp<int>(number, 1, int(TTranspositionTable::kMaxMb))));
         } else {
             elo_ = std::clamp(number, WeakestElo(), StrongestElo());
         }
@@ -220,17 +222,10 @@ void UciSession::SetOption(std::string_view args) {
 }
 
 void UciSession::LoadEngine() {
-    engine_.LoadPosition(board_.Cells(), board_.WhiteToMove(), board_.CastlingAllowed(), board_.EnPassant());
-    engine_.SetFullRules(fullRules_);
+    chooser_.Position().Load(board_.Cells(), board_.WhiteToMove(), board_.CastlingAllowed(), board_.EnPassant());
     std::vector<uint64_t> keys;
-    for (std::string_view position : board_.PositionsSoFar()) keys.push_back(TChessEngine::KeyOfSquares(position));
-    engine_.SetGameHistory(fullRules_ ? keys : std::vector<uint64_t>{});
-    // Master always knows the game's repetitions and its fifty-move count.
-    master_.SetGameHistory(std::move(keys));
-    master_.SetGameFiftyCount(board_.HalfMoveClock());
-    engine_.SetDeadline(std::nullopt);
-    engine_.SetIterationDeadline(std::nullopt);
-    engine_.SetNodeLimit(0);
+    for (std::string_view position : board_.PositionsSoFar()) keys.push_back(TEnginePosition::KeyOfSquares(position));
+    chooser_.SetGame(std::move(keys), board_.HalfMoveClock(), fullRules_);
 }
 
 void UciSession::Go(std::string_view args) {
@@ -242,7 +237,7 @@ void UciSession::Go(std::string_view args) {
             return;
         }
         const int perftDepth = std::min(*go.Perft, options_.MaxPerftDepth);
-        engine_.LoadPosition(board_.Cells(), board_.WhiteToMove(), board_.CastlingAllowed(), board_.EnPassant());
+        chooser_.Position().Load(board_.Cells(), board_.WhiteToMove(), board_.CastlingAllowed(), board_.EnPassant());
         stop_ = false;
         openEnded_ = false;
         if (options_.Synchronous) {
@@ -268,7 +263,7 @@ void UciSession::Go(std::string_view args) {
     std::optional<Level> level = level_;
     if (limitStrength_) level = PickLevel(BlendForElo(elo_), random_);
     if (level && LevelInfo(*level).Gentle && !analysis) {
-        ChooseGentle(*LevelInfo(*level).Gentle);
+        ChooseGentle(*level);
         return;
     }
     SearchPlan plan = PlanSearch(go, analysis ? std::nullopt : level);
@@ -284,6 +279,8 @@ void UciSession::Go(std::string_view args) {
 
 UciSession::SearchPlan UciSession::PlanSearch(const TGoCommand& go, std::optional<Level> level) const {
     SearchPlan plan;
+    plan.Limits.Stop = &stop_;
+    plan.Limits.OverheadMs = moveOverheadMs_;
     // A synchronous session has nobody to send `stop`: its analysis ends
     // at the default depth.
     plan.OpenEnded = (go.Infinite || go.Ponder) && !options_.Synchronous;
@@ -291,36 +288,40 @@ UciSession::SearchPlan UciSession::PlanSearch(const TGoCommand& go, std::optiona
     // search by the clock or an analysis deepens as far as it is let.
     const int deepest = std::max(1, options_.MaxSearchDepth);
     const int boardDepth = std::min(8, options_.MaxDepth);
+    int& depth = plan.Move.Depth;
     if (go.Infinite || go.Ponder) {
-        plan.Depth = options_.Synchronous ? options_.DefaultDepth : deepest;
-        if (go.Depth) plan.Depth = std::min(plan.Depth, *go.Depth);
+        depth = options_.Synchronous ? options_.DefaultDepth : deepest;
+        if (go.Depth) depth = std::min(depth, *go.Depth);
     } else if (level) {
-        plan.Depth = std::min(LevelInfo(*level).Depth, boardDepth);
+        depth = std::min(LevelInfo(*level).Depth, boardDepth);
     } else if (go.Depth) {
-        plan.Depth = std::min(*go.Depth, boardDepth);
+        depth = std::min(*go.Depth, boardDepth);
     } else {
-        plan.Depth = go.HasLimits() ? deepest : std::min(options_.DefaultDepth, boardDepth);
+        depth = go.HasLimits() ? deepest : std::min(options_.DefaultDepth, boardDepth);
     }
-    plan.Depth = std::clamp(plan.Depth, 1, std::max(deepest, boardDepth));
+    depth = std::clamp(depth, 1, std::max(deepest, boardDepth));
 
     // An analysis knows no clock, no node count and no mate to stop at.
     if (go.Infinite || go.Ponder) return plan;
     if (go.Mate && *go.Mate >= 1) {
         plan.MateMoves = *go.Mate;
-        plan.Depth = std::min(plan.Depth, 2 * *go.Mate - 1);
+        depth = std::min(depth, 2 * *go.Mate - 1);
     }
-    if (go.Nodes) plan.Nodes = std::max<uint64_t>(*go.Nodes, 1);
+    if (go.Nodes) plan.Limits.Nodes = std::max<uint64_t>(*go.Nodes, 1);
     const bool white = board_.WhiteToMove();
     const std::optional<int64_t> remaining = white ? go.WhiteTimeMs : go.BlackTimeMs;
     if (remaining) {
+        // By the clock: no iteration begins after half the budget.
         const TClockState clock{*remaining, white ? go.WhiteIncrementMs : go.BlackIncrementMs, go.MovesToGo};
-        const TTimeBudget budget = BudgetForMove(clock, moveOverheadMs_);
-        plan.IterationMs = budget.BudgetMs / 2;
-        plan.LimitMs = budget.LimitMs;
+        plan.Limits.Time = BudgetForMove(clock, moveOverheadMs_);
+        plan.Limits.PaceByBudget = true;
     }
     if (go.MoveTimeMs && *go.MoveTimeMs > 0) {
         const TTimeBudget budget = BudgetForMoveTime(*go.MoveTimeMs, moveOverheadMs_);
-        plan.LimitMs = plan.LimitMs ? std::min(*plan.LimitMs, budget.LimitMs) : budget.LimitMs;
+        if (plan.Limits.Time)
+            plan.Limits.Time->LimitMs = std::min(plan.Limits.Time->LimitMs, budget.LimitMs);
+        else
+            plan.Limits.Time = budget;
     }
     return plan;
 }
@@ -328,22 +329,20 @@ UciSession::SearchPlan UciSession::PlanSearch(const TGoCommand& go, std::optiona
 UciSession::SearchPlan UciSession::PlanMasterSearch(const TGoCommand& go, SearchPlan plan) const {
     // Master deepens as far as its limits let it: the clock, the time, the
     // nodes, a mate or `go depth`, else its own time a move.
-    plan.Master = true;
+    const TMovePlan master = PlanForLevel(Level::Master);
+    plan.Move.MasterMoveMs = master.MasterMoveMs;
     const int deepest = std::clamp(options_.MaxSearchDepth, 1, TMasterSearch::kMaxDepth);
-    plan.Depth = go.Depth ? std::clamp(*go.Depth, 1, deepest) : deepest;
-    if (go.Mate && *go.Mate >= 1) plan.Depth = std::min(plan.Depth, 2 * *go.Mate + 1);
-    const bool limited = go.Depth || go.Nodes || (go.Mate && *go.Mate >= 1) || plan.LimitMs || plan.IterationMs;
-    if (!limited && !plan.OpenEnded) {
-        const int64_t ms = LevelInfo(Level::Master).MoveMs;
-        plan.LimitMs = BudgetForMoveTime(ms, moveOverheadMs_).LimitMs;
-        plan.IterationMs = *plan.LimitMs / 2;
-    }
+    plan.Move.Depth = go.Depth ? std::clamp(*go.Depth, 1, deepest) : deepest;
+    const bool mate = go.Mate && *go.Mate >= 1;
+    if (mate) plan.Move.Depth = std::min(plan.Move.Depth, 2 * *go.Mate + 1);
+    plan.Limits.BoundedByCaller = go.Depth || mate || plan.OpenEnded;
     return plan;
 }
 
-void UciSession::ChooseGentle(const TGentleness& gentle) {
-    const engine::EngineMove move = ChooseGentleMove(engine_, gentle, random_);
-    Say("info depth " + std::to_string(gentle.Depth) + " nodes " + std::to_string(engine_.Nodes()));
+void UciSession::ChooseGentle(Level level) {
+    const engine::EngineMove move = chooser_.Choose(PlanForLevel(level), {});
+    Say("info depth " + std::to_string(LevelInfo(level).Gentle->Depth) + " nodes " +
+        std::to_string(chooser_.Nodes()));
     Say("bestmove " + MoveText(move));
 }
 
@@ -362,15 +361,6 @@ void UciSession::Search(const SearchPlan& plan) {
     const auto elapsedMs = [&] {
         return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
     };
-    const auto at = [&](std::optional<int64_t> ms) {
-        return ms ? std::optional(start + std::chrono::milliseconds(*ms)) : std::nullopt;
-    };
-    engine_.SetDeadline(at(plan.LimitMs));
-    engine_.SetIterationDeadline(at(plan.IterationMs));
-    engine_.SetNodeLimit(plan.Nodes);
-    master_.SetDeadline(at(plan.LimitMs));
-    master_.SetIterationDeadline(at(plan.IterationMs));
-    master_.SetNodeLimit(plan.Nodes);
     engine::EngineMove best{};
     bool haveBest = false;
     const auto onIteration = [&](const SearchIteration& it) {
@@ -383,15 +373,11 @@ void UciSession::Search(const SearchPlan& plan) {
         if (plan.MateMoves > 0 && it.Score >= kMateScore && (engine::Infinity - it.Score + 1) / 2 <= plan.MateMoves)
             stop_ = true;
     };
-    if (plan.Master) {
-        const engine::EngineMove move = master_.Think(engine_, plan.Depth, &stop_, onIteration);
-        // Master answers with a legal move even when stopped at once.
-        if (!haveBest && move.From != move.To) {
-            best = move;
-            haveBest = true;
-        }
-    } else {
-        engine_.Think(plan.Depth, &stop_, onIteration);
+    const engine::EngineMove move = chooser_.Choose(plan.Move, plan.Limits, onIteration);
+    // Master answers with a legal move even when stopped at once.
+    if (plan.Move.IsMaster() && !haveBest && move.From != move.To) {
+        best = move;
+        haveBest = true;
     }
     if (plan.OpenEnded) {
         // An analysis answers only when told to.
@@ -399,7 +385,7 @@ void UciSession::Search(const SearchPlan& plan) {
         stopped_.wait(lock, [this] { return stop_.load(); });
     }
     const int64_t ms = elapsedMs();
-    const uint64_t nodes = plan.Master ? master_.Nodes() : engine_.Nodes();
+    const uint64_t nodes = chooser_.Nodes();
     Say("info nodes " + std::to_string(nodes) + " nps " +
         std::to_string(ms > 0 ? nodes * 1000 / static_cast<uint64_t>(ms) : nodes * 1000) + " time " +
         std::to_string(ms));
@@ -407,7 +393,7 @@ void UciSession::Search(const SearchPlan& plan) {
     // a legal move: the first one the board accepts (a pawn that reaches the
     // last rank becomes a queen).
     if (!haveBest) {
-        best = engine_.BestMove();
+        best = chooser_.Engine().BestMove();
         for (int a = 0; a < 64 && !haveBest; ++a)
             for (int b = 0; b < 64 && !haveBest; ++b) {
                 const Square from = BoardSquare(a), to = BoardSquare(b);
@@ -426,15 +412,16 @@ void UciSession::Search(const SearchPlan& plan) {
 
 void UciSession::Perft(int depth) {
     const auto start = std::chrono::steady_clock::now();
-    engine_.GenerateMoves();
+    TEnginePosition& position = chooser_.Position();
+    position.GenerateMoves();
     // The root list is re-read after each subtree: deeper plies never
     // write below the root's end.
     uint64_t total = 0;
-    for (int i = engine_.ListBegin(); i < engine_.ListEnd(); ++i) {
-        const engine::EngineMove m = engine_.ListEntry(i).Move;
-        if (!engine_.DoMove(m)) continue;
+    for (int i = position.ListBegin(); i < position.ListEnd(); ++i) {
+        const engine::EngineMove m = position.ListEntry(i).Move;
+        if (!position.DoMove(m)) continue;
         const uint64_t count = PerftNodes(depth - 1);
-        engine_.UndoMove();
+        position.UndoMove();
         if (stop_) break;  // this move's count is not whole
         Say(MoveText(m) + ": " + std::to_string(count));
         total += count;
@@ -453,14 +440,15 @@ void UciSession::Perft(int depth) {
 uint64_t UciSession::PerftNodes(int depth) {
     // The last two plies are the engine's own count: some ten thousand
     // moves at most, milliseconds, so `stop` never waits long.
-    if (depth <= 2) return engine_.Perft(depth);
-    engine_.GenerateMoves();
+    TEnginePosition& position = chooser_.Position();
+    if (depth <= 2) return position.Perft(depth);
+    position.GenerateMoves();
     uint64_t count = 0;
-    for (int i = engine_.ListBegin(); i < engine_.ListEnd(); ++i) {
+    for (int i = position.ListBegin(); i < position.ListEnd(); ++i) {
         if (stop_.load(std::memory_order_relaxed)) break;
-        if (!engine_.DoMove(engine_.ListEntry(i).Move)) continue;
+        if (!position.DoMove(position.ListEntry(i).Move)) continue;
         count += PerftNodes(depth - 1);
-        engine_.UndoMove();
+        position.UndoMove();
     }
     return count;
 }

@@ -15,9 +15,8 @@
 #include <thread>
 
 #include "chess/ChessBoard.h"
-#include "chess/ChessEngine.h"
 #include "chess/Levels.h"
-#include "chess/MasterSearch.h"
+#include "chess/MoveChooser.h"
 #include "tools/uci/GoCommand.h"
 
 namespace zelkor {
@@ -90,32 +89,29 @@ private:
     void ForgetRepetitions();
     // What one `go` asks of the search.
     struct SearchPlan {
-        int Depth = 1;
-        bool OpenEnded = false;             // answers only at `stop` (or `ponderhit`)
-        std::optional<int64_t> IterationMs;  // no iteration begins after this
-        std::optional<int64_t> LimitMs;      // the search ends here
-        uint64_t Nodes = 0;                  // 0: no limit
-        int MateMoves = 0;                   // 0: no mate asked for
-        bool Master = false;                 // Master's search rather than the plain one
+        TMovePlan Move;
+        TMoveLimits Limits;
+        bool OpenEnded = false;  // answers only at `stop` (or `ponderhit`)
+        int MateMoves = 0;       // 0: no mate asked for
     };
     // The plan of a `go` at a plain level (the level in force, or none for
     // `Depth`); gentle levels do not plan.
     SearchPlan PlanSearch(const TGoCommand& go, std::optional<Level> level) const;
-    // Master's plan: as deep as its limits allow, its own time when none is given.
+    // Master's plan: as deep as its limits allow, its own time (the move
+    // chooser's) when none is given.
     SearchPlan PlanMasterSearch(const TGoCommand& go, SearchPlan plan) const;
     void Search(const SearchPlan& plan);
     // The `info` line of a finished iteration.
     std::string IterationLine(const SearchIteration& it, int64_t ms) const;
     // A gentle level's move, with the protocol's answer.
-    void ChooseGentle(const TGentleness& gentle);
+    void ChooseGentle(Level level);
     void Say(const std::string& line);
 
     Output out_;
     Options options_;
     std::mutex outMutex_;
     TChessBoard board_;
-    TChessEngine engine_;
-    TMasterSearch master_;
+    TMoveChooser chooser_;
     std::thread searcher_;
     std::atomic<bool> stop_{false};
     // An analysis waits here, its search done, for `stop`.
