@@ -1,0 +1,42 @@
+#include "tools/measure/ladder/Contestant.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zelkor::ladder {
+
+namespace {
+
+constexpr std::string_view kRandomName = "Random";
+
+bool SameWithoutCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+} // namespace
+
+std::optional<TContestant> TContestant::Named(std::string_view name) {
+    if (SameWithoutCase(name, kRandomName)) return TContestant{};
+    if (const std::optional<Level> level = LevelNamed(name)) return TContestant{*level};
+    return std::nullopt;
+}
+
+std::string_view TContestant::Name() const { return level_ ? LevelInfo(*level_).Name : kRandomName; }
+
+engine::EngineMove TContestant::ChooseMove(TChessEngine& engine, std::mt19937_64& random,
+                                           const std::atomic<bool>* stop) const {
+    if (!level_) return RandomLegalMove(engine, random);
+    return ChooseLevelMove(engine, *level_, random, stop);
+}
+
+engine::EngineMove RandomLegalMove(TChessEngine& engine, std::mt19937_64& random) {
+    // Scoring without replies is the cheapest way to the list of legal moves.
+    const std::vector<TChessEngine::RootScore> moves = engine.ScoreRootMoves(1, false);
+    if (moves.empty()) return {};
+    std::uniform_int_distribution<size_t> pick(0, moves.size() - 1);
+    return moves[pick(random)].Move;
+}
+
+} // namespace zelkor::ladder
