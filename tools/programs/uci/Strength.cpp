@@ -12,7 +12,7 @@ namespace {
 // 1420 [1265, 1614] against 1350, Medium 1511 [1331, 1652] against 1600,
 // Hard 1631 [1130, 1783] against 1900. Stockfish plays no weaker than 1350,
 // so the gentle levels are placed below Easy by the ladder's steps between
-// them (Easy - Novice +200, Novice - Beginner +282; see the README).
+// them (Easy - Novice +200, Novice - Beginner +282; see docs/measurements.md).
 constexpr std::array<TLevelStrength, 5> kStrengths = {{
     {Level::Beginner, 938},
     {Level::Novice, 1220},

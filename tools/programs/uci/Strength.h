@@ -15,7 +15,7 @@ struct TLevelStrength {
 };
 
 // Beginner .. Hard with their measured Elo, rising (how they were measured:
-// the README's table of `zelkor-ladder --engine` matches).
+// the table of `zelkor-ladder --engine` matches in docs/measurements.md).
 std::span<const TLevelStrength> MeasuredStrengths();
 int WeakestElo();
 int StrongestElo();

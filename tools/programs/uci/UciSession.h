@@ -68,7 +68,7 @@ private:
     // "position pgn TEXT": the game's start and moves, read as PGN.
     void PositionOfGame(std::string_view pgn);
     void Go(std::string_view args);
-    // `Level`, `Hash`, `FullRules`, `Move Overhead`, `UCI_LimitStrength`, `UCI_Elo`.
+    // `Level`, `Hash`, `Master Weights`, `FullRules`, `Move Overhead`, `UCI_LimitStrength`, `UCI_Elo`.
     void SetOption(std::string_view args);
     // Loads the board's position into the engine with the options in force.
     void LoadEngine();
