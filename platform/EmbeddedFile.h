@@ -1,6 +1,6 @@
 #pragma once
 // A file that is part of the program itself, put in at build time by
-// tools/embed: its name and its bytes.
+// tools/content/embed: its name and its bytes.
 
 #include <cstdint>
 #include <span>

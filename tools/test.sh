@@ -84,11 +84,11 @@ fuzz_build() {
 }
 
 stage "install the packages" bash tools/install-deps.sh all
-# The Windows libraries are built once per machine (tools/build-windows.sh).
-stage_begin "Windows libraries (beside the Linux build)" bash tools/build-windows.sh libraries
+# The Windows libraries are built once per machine (tools/packaging/build-windows.sh).
+stage_begin "Windows libraries (beside the Linux build)" bash tools/packaging/build-windows.sh libraries
 stage "Linux build" linux_build
 stage_end "Windows libraries (beside the Linux build)"
-stage "Windows build, zip and installer" bash tools/build-windows.sh programs
+stage "Windows build, zip and installer" bash tools/packaging/build-windows.sh programs
 # The Linux tests play the Windows game under Wine too.
 stage "Linux tests" linux_tests
 # Wine's tests mostly wait (on Wine starting its programs): they run beside

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pack/ArchiveWriter.h"
+#include "tools/content/pack/ArchiveWriter.h"
 
 namespace zelkor::testing_support {
 

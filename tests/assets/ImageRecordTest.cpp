@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/ImageRecord.h"
-#include "tools/pack/ImageBuilder.h"
+#include "tools/content/pack/ImageBuilder.h"
 
 using namespace zelkor;
 

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "tests/chess/EngineFixture.h"
-#include "tools/reference-engine/ReferenceEngine.h"
+#include "tools/testing/reference-engine/ReferenceEngine.h"
 
 using namespace zelkor;
 using namespace zelkor::testing_support;

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "tests/support/BuildPaths.h"
-#include "tools/xdrive/GameProcess.h"
-#include "tools/xdrive/XDriver.h"
-#include "tools/pack/Png.h"
+#include "tools/testing/xdrive/GameProcess.h"
+#include "tools/testing/xdrive/XDriver.h"
+#include "tools/content/pack/Png.h"
 
 namespace zelkor::testing_support {
 

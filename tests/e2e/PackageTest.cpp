@@ -392,7 +392,7 @@ TEST_F(PackageTest, HoldsTheGamesFilesWhereDebianPutsThemAndNothingElse) {
 
 // lintian, Debian's own check of a package against its policy, finds no
 // error and no warning. The notes it gives (I:) are printed: the ones kept
-// are explained in the README.
+// are explained in docs/debian.md.
 TEST_F(PackageTest, LintianFindsNoErrorOrWarning) {
     ASSERT_EQ(RunCommand("command -v lintian >/dev/null").Status, 0) << "lintian is not installed (tools/install-deps.sh installs it)";
     const TRun lintian = RunCommand("lintian --info --no-tag-display-limit " + Quote(package.File.string()) + " 2>&1");

@@ -14,7 +14,7 @@
 #include "chess/ChessBoard.h"
 #include "game/geometry/BoardGeometry.h"
 #include "tests/e2e/GameFixture.h"
-#include "tools/xdrive/MachineLoad.h"
+#include "tools/testing/xdrive/MachineLoad.h"
 
 namespace zelkor::testing_support {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/PlayFixture.h"
-#include "tools/xdrive/SelectionOwner.h"
+#include "tools/testing/xdrive/SelectionOwner.h"
 
 using namespace zelkor;
 using namespace zelkor::game;

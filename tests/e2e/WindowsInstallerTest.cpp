@@ -1,4 +1,4 @@
-// The Windows installer that tools/build-windows.sh makes with NSIS, run
+// The Windows installer that tools/packaging/build-windows.sh makes with NSIS, run
 // silently under Wine in the Wine prefix the other Windows tests use: the
 // files it puts into the user's programs folder (those of the zip, and the
 // uninstaller), its Start-menu shortcut and its entry in the Apps list, the
@@ -30,7 +30,7 @@
 
 #include "tests/e2e/PlayFixture.h"
 #include "tests/support/BuildPaths.h"
-#include "tools/xdrive/MachineLoad.h"
+#include "tools/testing/xdrive/MachineLoad.h"
 
 using namespace zelkor;
 using namespace zelkor::testing_support;
@@ -192,7 +192,7 @@ protected:
     void SetUp() override {
         PlayTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(fs::exists(ZELKOR_WINDOWS_SETUP)) << ZELKOR_WINDOWS_SETUP << " is missing (tools/build-windows.sh makes it)";
+        ASSERT_TRUE(fs::exists(ZELKOR_WINDOWS_SETUP)) << ZELKOR_WINDOWS_SETUP << " is missing (tools/packaging/build-windows.sh makes it)";
         // The Wine server of a test before, on that test's display, ends first.
         WaitForWineServer();
         FindUserFolders();
@@ -244,7 +244,7 @@ protected:
         fs::remove(err);
         return run;
     }
-    // A program under Wine (tools/windows/wine-run.sh with `args`).
+    // A program under Wine (tools/packaging/windows/wine-run.sh with `args`).
     TRun Wine(const std::vector<std::string>& args, std::chrono::milliseconds limit = 120s) {
         std::string command = "exec " + Quote(ZELKOR_WINE_RUN);
         for (const std::string& arg : args) command += " " + Quote(arg);
@@ -470,7 +470,7 @@ protected:
 // The setup names itself, its version and its makers, and carries the
 // game's icon; the programs it installs name theirs.
 TEST(WindowsSetupTest, TheSetupAndTheProgramsNameTheirVersionAndMakersAndTheSetupHasTheGamesIcon) {
-    ASSERT_TRUE(fs::exists(ZELKOR_WINDOWS_SETUP)) << ZELKOR_WINDOWS_SETUP << " is missing (tools/build-windows.sh makes it)";
+    ASSERT_TRUE(fs::exists(ZELKOR_WINDOWS_SETUP)) << ZELKOR_WINDOWS_SETUP << " is missing (tools/packaging/build-windows.sh makes it)";
     const std::string setup = ReadFile(ZELKOR_WINDOWS_SETUP);
     EXPECT_EQ(VersionString(setup, "ProductName"), "Zelkor Chess");
     EXPECT_EQ(VersionString(setup, "CompanyName"), kPublisher);

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/uci/UciSession.h"
+#include "tools/programs/uci/UciSession.h"
 
 using namespace zelkor;
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "tools/ladder/XboardLine.h"
+#include "tools/measure/ladder/XboardLine.h"
 
 using namespace zelkor::ladder;
 

@@ -18,7 +18,7 @@
 #include "game/WindowsView.h"
 #include "tests/gfx/DrawingFixture.h"
 #include "tests/support/BuildPaths.h"
-#include "tools/pack/ArchiveWriter.h"
+#include "tools/content/pack/ArchiveWriter.h"
 
 using namespace zelkor;
 using namespace zelkor::game;

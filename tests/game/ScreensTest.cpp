@@ -20,7 +20,7 @@
 #include "tests/game/GameParts.h"
 #include "tests/gfx/GameContentFixture.h"
 #include "tests/support/BuildPaths.h"
-#include "tools/pack/Png.h"
+#include "tools/content/pack/Png.h"
 
 using namespace zelkor;
 using namespace zelkor::game;

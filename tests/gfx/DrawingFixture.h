@@ -15,7 +15,7 @@
 #include "render/GfxImages.h"
 #include "render/Gfx2D.h"
 #include "render/GfxDevices.h"
-#include "tools/pack/ImageBuilder.h"
+#include "tools/content/pack/ImageBuilder.h"
 
 namespace zelkor::testing_support {
 

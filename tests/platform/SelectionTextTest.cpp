@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "platform/sdl/x11/SelectionText.h"
-#include "tools/xdrive/SelectionOwner.h"
+#include "tools/testing/xdrive/SelectionOwner.h"
 
 using namespace zelkor;
 using namespace std::chrono_literals;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/uci/GoCommand.h"
+#include "tools/programs/uci/GoCommand.h"
 
 using namespace zelkor;
 

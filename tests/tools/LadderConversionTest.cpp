@@ -8,8 +8,8 @@
 #include <tuple>
 
 #include "chess/EnginePosition.h"
-#include "tools/ladder/Conversion.h"
-#include "tools/ladder/Referee.h"
+#include "tools/measure/ladder/Conversion.h"
+#include "tools/measure/ladder/Referee.h"
 
 using namespace zelkor;
 using namespace zelkor::ladder;

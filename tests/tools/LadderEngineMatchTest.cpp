@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/support/BuildPaths.h"
-#include "tools/ladder/EngineMatch.h"
+#include "tools/measure/ladder/EngineMatch.h"
 
 namespace zelkor::ladder {
 namespace {

@@ -8,8 +8,8 @@
 #include <random>
 #include <thread>
 
-#include "tools/ladder/MovePool.h"
-#include "tools/ladder/Referee.h"
+#include "tools/measure/ladder/MovePool.h"
+#include "tools/measure/ladder/Referee.h"
 
 namespace zelkor::ladder {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "chess/ChessEngine.h"
-#include "tools/ladder/Openings.h"
-#include "tools/ladder/Referee.h"
+#include "tools/measure/ladder/Openings.h"
+#include "tools/measure/ladder/Referee.h"
 
 namespace zelkor::ladder {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/ladder/Options.h"
+#include "tools/measure/ladder/Options.h"
 
 namespace zelkor::ladder {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "chess/ChessEngine.h"
 #include "chess/Fen.h"
-#include "tools/ladder/Referee.h"
+#include "tools/measure/ladder/Referee.h"
 
 namespace zelkor::ladder {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/ladder/LadderRunner.h"
+#include "tools/measure/ladder/LadderRunner.h"
 
 namespace zelkor::ladder {
 namespace {

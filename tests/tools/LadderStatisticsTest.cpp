@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/ladder/Report.h"
-#include "tools/ladder/Statistics.h"
+#include "tools/measure/ladder/Report.h"
+#include "tools/measure/ladder/Statistics.h"
 
 namespace zelkor::ladder {
 namespace {

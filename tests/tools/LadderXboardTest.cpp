@@ -18,10 +18,10 @@
 
 #include "chess/MoveText.h"
 #include "tests/support/BuildPaths.h"
-#include "tools/ladder/EngineMatch.h"
-#include "tools/ladder/Referee.h"
-#include "tools/ladder/XboardLine.h"
-#include "tools/ladder/XboardSide.h"
+#include "tools/measure/ladder/EngineMatch.h"
+#include "tools/measure/ladder/Referee.h"
+#include "tools/measure/ladder/XboardLine.h"
+#include "tools/measure/ladder/XboardSide.h"
 
 namespace zelkor::ladder {
 namespace {

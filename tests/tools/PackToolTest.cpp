@@ -21,7 +21,7 @@
 #include "assets/ImageRecord.h"
 #include "tests/assets/ArchiveFixture.h"
 #include "tests/support/BuildPaths.h"
-#include "tools/pack/Png.h"
+#include "tools/content/pack/Png.h"
 
 using namespace zelkor;
 using namespace zelkor::testing_support;

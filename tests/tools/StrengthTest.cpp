@@ -3,7 +3,7 @@
 #include <memory>
 #include <random>
 
-#include "tools/uci/Strength.h"
+#include "tools/programs/uci/Strength.h"
 
 using namespace zelkor;
 

@@ -25,7 +25,7 @@
 #include "chess/Fen.h"
 #include "chess/TimeBudget.h"
 #include "tests/support/BuildPaths.h"
-#include "tools/uci/UciSession.h"
+#include "tools/programs/uci/UciSession.h"
 
 extern char** environ;
 

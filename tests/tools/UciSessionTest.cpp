@@ -16,8 +16,8 @@
 
 #include "chess/Fen.h"
 #include "tests/chess/BoardFixture.h"
-#include "tools/uci/Strength.h"
-#include "tools/uci/UciSession.h"
+#include "tools/programs/uci/Strength.h"
+#include "tools/programs/uci/UciSession.h"
 
 using namespace zelkor;
 using namespace zelkor::testing_support;
