@@ -6,7 +6,7 @@
 
 #include "game/embedded/EmbeddedFiles.h"
 #include "game/Launcher.h"
-#include "chess/Pgn.h"
+#include "chess/notation/Pgn.h"
 #include "platform/Application.h"
 #include "platform/sdl/Clipboard.h"
 #include "platform/sdl/MessageBox.h"

@@ -15,7 +15,7 @@
 #include "audio/Mp3Input.h"
 #include "audio/StreamAudio.h"
 #include "audio/WaveSounds.h"
-#include "chess/ChessBoard.h"
+#include "chess/rules/ChessBoard.h"
 #include "game/AudioCues.h"
 #include "game/logic/GameFlow.h"
 #include "game/Graph.h"

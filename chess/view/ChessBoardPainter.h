@@ -14,8 +14,8 @@
 #include <functional>
 #include <vector>
 
-#include "chess/ChessBoard.h"
-#include "chess/ChessBoardView.h"
+#include "chess/rules/ChessBoard.h"
+#include "chess/rules/ChessBoardView.h"
 #include "platform/Bitmap.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/EnumSet.h"

@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "chess/Square.h"
+#include "chess/core/Square.h"
 
 namespace zelkor::game {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "chess/EngineSquares.h"
-#include "chess/Fen.h"
+#include "chess/core/EngineSquares.h"
+#include "chess/notation/Fen.h"
 #include "game/logic/GameText.h"
 
 namespace zelkor::game {

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "chess/ChessBoard.h"
-#include "chess/Pgn.h"
+#include "chess/rules/ChessBoard.h"
+#include "chess/notation/Pgn.h"
 #include "game/geometry/BoardGeometry.h"
 #include "game/logic/Records.h"
 #include "game/logic/SoundCue.h"

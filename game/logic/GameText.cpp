@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "chess/EngineSquares.h"
-#include "chess/GamePosition.h"
-#include "chess/San.h"
+#include "chess/core/EngineSquares.h"
+#include "chess/notation/GamePosition.h"
+#include "chess/notation/San.h"
 
 namespace zelkor::game {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "chess/ChessBoard.h"
-#include "chess/Pgn.h"
+#include "chess/rules/ChessBoard.h"
+#include "chess/notation/Pgn.h"
 #include "game/logic/Records.h"
 
 namespace zelkor::game {

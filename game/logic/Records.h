@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chess/Levels.h"
+#include "chess/play/Levels.h"
 #include "game/geometry/BoardGeometry.h"
 
 namespace zelkor::game {

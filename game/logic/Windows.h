@@ -8,7 +8,7 @@
 #include <functional>
 #include <string_view>
 
-#include "chess/ChessBoard.h"
+#include "chess/rules/ChessBoard.h"
 #include "game/logic/GameFlow.h"
 #include "game/logic/SoundCue.h"
 #include "game/logic/Records.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chess/ChessBoard.h"
+#include "chess/rules/ChessBoard.h"
 
 namespace zelkor {
 

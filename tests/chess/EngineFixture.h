@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "chess/ChessBoard.h"
-#include "chess/ChessEngine.h"
-#include "chess/EnginePosition.h"
-#include "chess/Fen.h"
-#include "chess/MoveText.h"
+#include "chess/rules/ChessBoard.h"
+#include "chess/engine/ChessEngine.h"
+#include "chess/position/EnginePosition.h"
+#include "chess/notation/Fen.h"
+#include "chess/notation/MoveText.h"
 
 namespace zelkor::testing_support {
 

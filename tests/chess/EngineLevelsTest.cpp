@@ -10,12 +10,12 @@
 #include <random>
 #include <string>
 
-#include "chess/ChessBoard.h"
-#include "chess/ChessEngine.h"
-#include "chess/Fen.h"
-#include "chess/Levels.h"
-#include "chess/MoveChooser.h"
-#include "chess/MoveText.h"
+#include "chess/rules/ChessBoard.h"
+#include "chess/engine/ChessEngine.h"
+#include "chess/notation/Fen.h"
+#include "chess/play/Levels.h"
+#include "chess/play/MoveChooser.h"
+#include "chess/notation/MoveText.h"
 
 using namespace zelkor;
 

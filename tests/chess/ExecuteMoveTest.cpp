@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "chess/Fen.h"
+#include "chess/notation/Fen.h"
 #include "tests/chess/BoardFixture.h"
 
 using namespace zelkor;

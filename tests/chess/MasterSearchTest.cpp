@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "chess/EngineSquares.h"
-#include "chess/MasterSearch.h"
-#include "chess/MasterWeightsText.h"
+#include "chess/core/EngineSquares.h"
+#include "chess/master/MasterSearch.h"
+#include "chess/master/MasterWeightsText.h"
 #include "tests/chess/EngineFixture.h"
 #include "tests/chess/TacticsTable.h"
 

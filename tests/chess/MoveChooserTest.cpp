@@ -6,7 +6,7 @@
 #include <atomic>
 #include <random>
 
-#include "chess/MoveChooser.h"
+#include "chess/play/MoveChooser.h"
 #include "tests/chess/EngineFixture.h"
 
 using namespace zelkor;

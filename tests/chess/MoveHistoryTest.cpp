@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "chess/MoveHistory.h"
+#include "chess/rules/MoveHistory.h"
 
 using namespace zelkor;
 

@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-#include "chess/GamePosition.h"
-#include "chess/Pgn.h"
-#include "chess/San.h"
+#include "chess/notation/GamePosition.h"
+#include "chess/notation/Pgn.h"
+#include "chess/notation/San.h"
 
 namespace zelkor {
 namespace {

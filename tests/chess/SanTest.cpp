@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "chess/San.h"
+#include "chess/notation/San.h"
 
 namespace zelkor {
 namespace {

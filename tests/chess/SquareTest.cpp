@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "chess/Piece.h"
-#include "chess/Square.h"
+#include "chess/core/Piece.h"
+#include "chess/core/Square.h"
 #include "tests/chess/BoardFixture.h"
 
 using namespace zelkor;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "chess/Fen.h"
+#include "chess/notation/Fen.h"
 #include "tests/chess/BoardFixture.h"
 
 namespace zelkor {

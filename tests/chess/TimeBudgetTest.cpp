@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "chess/TimeBudget.h"
+#include "chess/play/TimeBudget.h"
 
 using namespace zelkor;
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <thread>
 
-#include "chess/ChessBoard.h"
+#include "chess/rules/ChessBoard.h"
 #include "game/geometry/BoardGeometry.h"
 #include "tests/e2e/GameFixture.h"
 #include "tools/testing/xdrive/MachineLoad.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "chess/ChessBoard.h"
+#include "chess/rules/ChessBoard.h"
 #include "tests/fuzz/FuzzInput.h"
 
 using namespace zelkor;

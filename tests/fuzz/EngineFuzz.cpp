@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "chess/ChessBoard.h"
-#include "chess/ChessEngine.h"
+#include "chess/rules/ChessBoard.h"
+#include "chess/engine/ChessEngine.h"
 #include "tests/fuzz/FuzzInput.h"
 
 using namespace zelkor;

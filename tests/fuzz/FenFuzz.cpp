@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "chess/ChessBoard.h"
-#include "chess/Fen.h"
+#include "chess/rules/ChessBoard.h"
+#include "chess/notation/Fen.h"
 
 using namespace zelkor;
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "chess/Pgn.h"
+#include "chess/notation/Pgn.h"
 
 using namespace zelkor;
 

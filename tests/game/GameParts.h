@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "chess/ChessBoard.h"
-#include "chess/Square.h"
+#include "chess/rules/ChessBoard.h"
+#include "chess/core/Square.h"
 #include "game/logic/GameFlow.h"
 #include "game/logic/Records.h"
 #include "platform/WindowTimer.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chess/Fen.h"
+#include "chess/notation/Fen.h"
 #include "game/logic/GameText.h"
 #include "game/logic/Input.h"
 #include "tests/chess/BoardFixture.h"

@@ -12,7 +12,7 @@
 
 #include "assets/AssetDb.h"
 #include "render/GfxLoader.h"
-#include "chess/ChessBoard.h"
+#include "chess/rules/ChessBoard.h"
 #include "game/logic/GameFlow.h"
 #include "game/Graph.h"
 #include "game/WindowsView.h"

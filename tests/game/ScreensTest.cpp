@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "chess/Pgn.h"
+#include "chess/notation/Pgn.h"
 #include "game/Graph.h"
 #include "game/WindowsView.h"
 #include "tests/game/GameParts.h"

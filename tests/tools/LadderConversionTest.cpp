@@ -7,7 +7,7 @@
 #include <set>
 #include <tuple>
 
-#include "chess/EnginePosition.h"
+#include "chess/position/EnginePosition.h"
 #include "tools/measure/ladder/Conversion.h"
 #include "tools/measure/ladder/Referee.h"
 

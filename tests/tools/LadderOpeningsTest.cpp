@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "chess/ChessEngine.h"
+#include "chess/engine/ChessEngine.h"
 #include "tools/measure/ladder/Openings.h"
 #include "tools/measure/ladder/Referee.h"
 

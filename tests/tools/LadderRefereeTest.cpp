@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "chess/ChessEngine.h"
-#include "chess/Fen.h"
+#include "chess/engine/ChessEngine.h"
+#include "chess/notation/Fen.h"
 #include "tools/measure/ladder/Referee.h"
 
 namespace zelkor::ladder {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "chess/MoveText.h"
+#include "chess/notation/MoveText.h"
 #include "tests/support/BuildPaths.h"
 #include "tools/measure/ladder/EngineMatch.h"
 #include "tools/measure/ladder/Referee.h"

@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "chess/ChessBoard.h"
-#include "chess/Fen.h"
-#include "chess/TimeBudget.h"
+#include "chess/rules/ChessBoard.h"
+#include "chess/notation/Fen.h"
+#include "chess/play/TimeBudget.h"
 #include "tests/support/BuildPaths.h"
 #include "tools/programs/uci/UciSession.h"
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "chess/Fen.h"
+#include "chess/notation/Fen.h"
 #include "tests/chess/BoardFixture.h"
 #include "tools/programs/uci/Strength.h"
 #include "tools/programs/uci/UciSession.h"

@@ -33,12 +33,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "chess/ChessBoard.h"
-#include "chess/ChessEngine.h"
-#include "chess/Fen.h"
+#include "chess/rules/ChessBoard.h"
+#include "chess/engine/ChessEngine.h"
+#include "chess/notation/Fen.h"
 #include "tools/testing/reference-engine/ReferenceEngine.h"
-#include "chess/MoveText.h"
-#include "chess/MasterSearch.h"
+#include "chess/notation/MoveText.h"
+#include "chess/master/MasterSearch.h"
 
 using namespace zelkor;
 

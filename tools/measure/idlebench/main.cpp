@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "chess/Square.h"
+#include "chess/core/Square.h"
 #include "game/geometry/BoardGeometry.h"
 #include "tools/measure/idlebench/ThreadTimes.h"
 #include "tools/testing/xdrive/GameProcess.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "chess/MoveChooser.h"
-#include "chess/Levels.h"
+#include "chess/play/MoveChooser.h"
+#include "chess/play/Levels.h"
 
 namespace zelkor::ladder {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chess/MoveChooser.h"
+#include "chess/play/MoveChooser.h"
 #include "tools/measure/ladder/Referee.h"
 
 namespace zelkor::ladder {

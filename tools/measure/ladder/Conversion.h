@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chess/Levels.h"
+#include "chess/play/Levels.h"
 
 namespace zelkor::ladder {
 

@@ -9,8 +9,8 @@
 #include <poll.h>
 #include <stdexcept>
 
-#include "chess/MoveText.h"
-#include "chess/TimeBudget.h"
+#include "chess/notation/MoveText.h"
+#include "chess/play/TimeBudget.h"
 #include "tools/measure/ladder/Referee.h"
 #include "tools/measure/ladder/Report.h"
 #include "tools/measure/ladder/UciSide.h"

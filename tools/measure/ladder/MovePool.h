@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "chess/MoveChooser.h"
+#include "chess/play/MoveChooser.h"
 #include "tools/measure/ladder/Contestant.h"
 #include "tools/measure/ladder/Referee.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <random>
 
-#include "chess/ChessEngine.h"
+#include "chess/engine/ChessEngine.h"
 #include "tools/measure/ladder/Referee.h"
 #include "tools/measure/ladder/Seeds.h"
 

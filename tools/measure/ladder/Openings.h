@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "chess/EngineTypes.h"
+#include "chess/core/EngineTypes.h"
 
 namespace zelkor::ladder {
 

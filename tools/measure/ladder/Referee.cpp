@@ -1,7 +1,7 @@
 #include "tools/measure/ladder/Referee.h"
 
-#include "chess/EnginePosition.h"
-#include "chess/EngineSquares.h"
+#include "chess/position/EnginePosition.h"
+#include "chess/core/EngineSquares.h"
 
 namespace zelkor::ladder {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "chess/ChessBoard.h"
-#include "chess/EnginePosition.h"
-#include "chess/EngineTypes.h"
-#include "chess/Fen.h"
-#include "chess/MoveText.h"
+#include "chess/rules/ChessBoard.h"
+#include "chess/position/EnginePosition.h"
+#include "chess/core/EngineTypes.h"
+#include "chess/notation/Fen.h"
+#include "chess/notation/MoveText.h"
 
 namespace zelkor::ladder {
 

@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "assets/AssetDb.h"
-#include "chess/ChessBoard.h"
+#include "chess/rules/ChessBoard.h"
 #include "game/Graph.h"
 #include "game/WindowsView.h"
 #include "game/logic/GameFlow.h"

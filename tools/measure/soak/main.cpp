@@ -35,8 +35,8 @@
 #include <thread>
 #include <vector>
 
-#include "chess/ChessBoard.h"
-#include "chess/ChessEngine.h"
+#include "chess/rules/ChessBoard.h"
+#include "chess/engine/ChessEngine.h"
 #include "game/logic/GameFlow.h"
 #include "platform/Application.h"
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <span>
 
-#include "chess/Levels.h"
+#include "chess/play/Levels.h"
 
 namespace zelkor {
 

@@ -4,12 +4,12 @@
 #include <charconv>
 #include <vector>
 
-#include "chess/EngineSquares.h"
-#include "chess/Fen.h"
-#include "chess/MasterWeightsText.h"
-#include "chess/MoveText.h"
-#include "chess/Pgn.h"
-#include "chess/TimeBudget.h"
+#include "chess/core/EngineSquares.h"
+#include "chess/notation/Fen.h"
+#include "chess/master/MasterWeightsText.h"
+#include "chess/notation/MoveText.h"
+#include "chess/notation/Pgn.h"
+#include "chess/play/TimeBudget.h"
 #include "tools/programs/uci/Strength.h"
 #include "tools/programs/uci/Words.h"
 

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <thread>
 
-#include "chess/ChessBoard.h"
-#include "chess/Levels.h"
-#include "chess/MoveChooser.h"
+#include "chess/rules/ChessBoard.h"
+#include "chess/play/Levels.h"
+#include "chess/play/MoveChooser.h"
 #include "tools/programs/uci/GoCommand.h"
 
 namespace zelkor {

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "chess/Castling.h"
-#include "chess/SearchLimits.h"
-#include "chess/EngineTypes.h"
-#include "chess/Square.h"
+#include "chess/core/Castling.h"
+#include "chess/position/SearchLimits.h"
+#include "chess/core/EngineTypes.h"
+#include "chess/core/Square.h"
 
 namespace zelkor {
 

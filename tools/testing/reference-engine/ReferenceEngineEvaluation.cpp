@@ -2,7 +2,7 @@
 // per search, pawn structure and rooks on open files.
 
 #include "tools/testing/reference-engine/ReferenceEngine.h"
-#include "chess/EngineTables.h"
+#include "chess/position/EngineTables.h"
 
 namespace zelkor {
 

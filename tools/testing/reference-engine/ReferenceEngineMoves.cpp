@@ -1,7 +1,7 @@
 // The engine board: attacks, move generation, DoMove and UndoMove.
 
 #include "tools/testing/reference-engine/ReferenceEngine.h"
-#include "chess/EngineTables.h"
+#include "chess/position/EngineTables.h"
 
 namespace zelkor {
 

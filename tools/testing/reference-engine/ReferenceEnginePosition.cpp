@@ -1,7 +1,7 @@
 // Filling the engine board from the board component.
 
 #include "tools/testing/reference-engine/ReferenceEngine.h"
-#include "chess/Piece.h"
+#include "chess/core/Piece.h"
 
 namespace zelkor {
 

@@ -1,0 +1,62 @@
+#include "chess/notation/GamePosition.h"
+
+#include <array>
+
+namespace zelkor {
+
+using engine::EngineMove;
+
+namespace {
+
+constexpr char kWhiteLetters[] = "PNBRQK";
+constexpr char kBlackLetters[] = "pnbrqk";
+
+} // namespace
+
+TGamePosition::TGamePosition(const FenPosition& start) : position_(start) { Load(); }
+
+void TGamePosition::Load() {
+    std::array<char, 65> cells{};
+    for (size_t i = 0; i < 64; ++i) cells[i + 1] = position_.Placement[i];
+    board_.Load(cells, position_.WhiteToMove, position_.Castling, position_.EnPassant);
+    inCheck_ = board_.KingInCheck(board_.Side());
+    legal_.clear();
+    board_.GenerateMoves();
+    for (int i = board_.ListBegin(); i < board_.ListEnd(); ++i) {
+        const EngineMove m = board_.ListEntry(i).Move;
+        if (!board_.DoMove(m)) continue;
+        board_.UndoMove();
+        legal_.push_back(m);
+    }
+}
+
+const EngineMove* TGamePosition::FindLegal(int from, int to, int promote) const {
+    for (const EngineMove& m : legal_)
+        if (m.From == from && m.To == to && m.Promote == promote) return &m;
+    return nullptr;
+}
+
+bool TGamePosition::Play(EngineMove move) {
+    const EngineMove* legal = FindLegal(move.From, move.To, move.Promote);
+    if (!legal) return false;
+    const EngineMove m = *legal;
+    const bool resetsClock = (m.Flags & (engine::mfCapture | engine::mfPawnMove)) != 0;
+    if (!board_.DoMove(m)) return false;  // listed as legal: cannot happen
+
+    for (int s = 0; s < 64; ++s) {
+        const int piece = board_.PieceAt(s);
+        position_.Placement[static_cast<size_t>(s)] =
+            piece == engine::Empty ? ' '
+                                   : (board_.ColorAt(s) == engine::White ? kWhiteLetters : kBlackLetters)[piece];
+    }
+    position_.Castling = CastleSet::FromBits(static_cast<uint8_t>(board_.CastlingRights()));
+    const int ep = board_.EnPassantSquare();
+    position_.EnPassant = ep >= 0 ? static_cast<Square>(ep + 1) : Square::None;
+    position_.HalfMoveClock = resetsClock ? 0 : position_.HalfMoveClock + 1;
+    if (!position_.WhiteToMove) ++position_.FullMoveNumber;
+    position_.WhiteToMove = !position_.WhiteToMove;
+    Load();
+    return true;
+}
+
+} // namespace zelkor
