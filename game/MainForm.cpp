@@ -1,4 +1,4 @@
-#include "game/Launcher.h"
+#include "game/MainForm.h"
 
 #include <chrono>
 

@@ -1,7 +1,8 @@
 #pragma once
-// The launcher: a small window shown before the game, with the splash
-// picture, the "Start Zelkor Chess" button and the " Run in fullscreen
-// mode" box (ticked at first). Closing it in any way starts the game.
+// The launcher (TMainForm): a small window shown before the game, with
+// the splash picture, the "Start Zelkor Chess" button and the " Run in
+// fullscreen mode" box (ticked at first). Closing it in any way starts the
+// game.
 
 #include <SDL2/SDL.h>
 
