@@ -2,6 +2,10 @@
 // Sound effects: TSoundDevice opens the sound output; a TWaveList holds
 // named wave items; playing an item starts a copy of its sound, so that
 // quick plays overlap.
+//
+// The file is named for the unit, the sound device with the wave list and
+// its items, not after TSoundDevice alone; tools/audiobench includes it by
+// this name.
 
 #include <memory>
 #include <string>
