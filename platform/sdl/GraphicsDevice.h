@@ -129,9 +129,8 @@ public:
     // ---- Frame ----
     void Clear(uint32_t argb);
     TPresentResult Present();
-    // The device is lost (the OpenGL context reported a reset, or a test
-    // said so) until Reset succeeds.
-    bool Lost() const { return lost_; }
+    // Whether the device can be reset: it can once it is lost (the OpenGL
+    // context reported a reset, or a test said so), until Reset succeeds.
     bool CanReset() const { return lost_; }
     void SimulateLoss() { lost_ = true; }
 
