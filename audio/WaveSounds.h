@@ -30,7 +30,6 @@ public:
     void SetAutoInitialize(bool value) { autoInitialize_ = value; }
     TSoundDeviceOptions Options() const { return options_; }
     void SetOptions(TSoundDeviceOptions value) { options_ = value; }
-    int DeviceNumber() const { return deviceNumber_; }
     void SetDeviceNumber(int value) { deviceNumber_ = value; }
 
     // The owner has set the properties up: starts the output when
@@ -64,11 +63,8 @@ public:
     void SetLooped(bool value) { looped_ = value; }
     int MaxPlayingCount() const { return maxPlayingCount_; }
     void SetMaxPlayingCount(int value) { maxPlayingCount_ = value < 0 ? 0 : value; }
-    float Volume() const { return volume_; }
     void SetVolume(float value) { volume_ = value; }
-    float Pan() const { return pan_; }
     void SetPan(float value) { pan_ = value; }
-    int Frequency() const { return frequency_; }
     void SetFrequency(int value) { frequency_ = value; }
 
     // A RIFF WAVE image; false (and no wave) when it cannot be read.
