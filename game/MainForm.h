@@ -30,7 +30,6 @@ public:
     // button, the close box, Enter or Escape). False when no window could
     // open (no display): the game then goes on as if it had been closed.
     bool ShowModal();
-    const std::string& LastError() const { return error_; }
 
     // " Run in fullscreen mode".
     bool CheckBox1Checked() const { return checked_; }
@@ -42,8 +41,6 @@ public:
     bool HandleEvent(const SDL_Event& event);
     // Draws the window once.
     void Paint();
-    bool Closed() const { return closed_; }
-    TGfxDevice& Device() { return device_; }
 
     // The controls, in the launcher's own pixels (its window may show them
     // at twice the size).
@@ -78,7 +75,6 @@ private:
     bool hoverButton_ = false, hoverBox_ = false, pressed_ = false;
     int focus_ = 0;  // 0 the button, 1 the box
     bool dirty_ = true;
-    std::string error_;
 };
 
 } // namespace zelkor::game
