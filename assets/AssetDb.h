@@ -89,7 +89,6 @@ public:
 
     // The header as last read.
     uint32_t HeaderSignature() const { return signature_; }
-    uint32_t HeaderCount() const { return count_; }
     uint32_t TableOffset() const { return tableOffset_; }
 
     // Why the last operation that failed did so ("" after a success).

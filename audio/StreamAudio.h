@@ -3,6 +3,10 @@
 // own worker thread (TAudioThread) keeps filling. Idle, the worker waits;
 // Run wakes it; it stops on Stop, at the end of the input, or on an error,
 // and then waits for the next Run.
+//
+// The file is named for the unit, the streaming output with its worker and
+// its exception (EAudioException), not after TStreamOut alone;
+// tools/audiobench includes it by this name.
 
 #include <atomic>
 #include <condition_variable>

@@ -2,6 +2,10 @@
 // Sound effects: TSoundDevice opens the sound output; a TWaveList holds
 // named wave items; playing an item starts a copy of its sound, so that
 // quick plays overlap.
+//
+// The file is named for the unit, the sound device with the wave list and
+// its items, not after TSoundDevice alone; tools/audiobench includes it by
+// this name.
 
 #include <memory>
 #include <string>
@@ -26,7 +30,6 @@ public:
     void SetAutoInitialize(bool value) { autoInitialize_ = value; }
     TSoundDeviceOptions Options() const { return options_; }
     void SetOptions(TSoundDeviceOptions value) { options_ = value; }
-    int DeviceNumber() const { return deviceNumber_; }
     void SetDeviceNumber(int value) { deviceNumber_ = value; }
 
     // The owner has set the properties up: starts the output when
@@ -60,11 +63,8 @@ public:
     void SetLooped(bool value) { looped_ = value; }
     int MaxPlayingCount() const { return maxPlayingCount_; }
     void SetMaxPlayingCount(int value) { maxPlayingCount_ = value < 0 ? 0 : value; }
-    float Volume() const { return volume_; }
     void SetVolume(float value) { volume_ = value; }
-    float Pan() const { return pan_; }
     void SetPan(float value) { pan_ = value; }
-    int Frequency() const { return frequency_; }
     void SetFrequency(int value) { frequency_ = value; }
 
     // A RIFF WAVE image; false (and no wave) when it cannot be read.

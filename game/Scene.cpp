@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "game/embedded/EmbeddedFiles.h"
-#include "game/Launcher.h"
+#include "game/MainForm.h"
 #include "chess/notation/Pgn.h"
 #include "platform/Application.h"
 #include "platform/sdl/Clipboard.h"

@@ -97,10 +97,6 @@ public:
 
     // 0 after a clean run; 1 after a fatal error.
     int ExitCode() const { return exitCode_; }
-    // The detail of the content in use: 1, or 2 for the double-detail set
-    // (2x/zelkor.def) while the picture is drawn at the display's own
-    // resolution at kDetailThreshold times its size or more.
-    int ContentDetail() const { return contentDetail_; }
 
 private:
     // Loads the content set of the detail the back buffer wants, when that
@@ -112,6 +108,9 @@ private:
     bool LoadContent(int detail);
     // The double-detail set is missing or damaged: not tried again.
     void DropDoubleDetail();
+    // The detail of the content in use: 1, or 2 for the double-detail set
+    // (2x/zelkor.def) while the picture is drawn at the display's own
+    // resolution at kDetailThreshold times its size or more.
     int contentDetail_ = 1;
     bool detailUnavailable_ = false;
     TSdlEventSource* events_;

@@ -26,8 +26,6 @@ struct TPoint {
 // Left and top inclusive, right and bottom exclusive.
 struct TRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
 };
 
 class TBitmap {

@@ -45,7 +45,6 @@ public:
     void SetAntialias(bool value) { antialias_ = value; }
     bool Dithering() const { return dithering_; }
     void SetDithering(bool value) { dithering_ = value; }
-    bool HoldsBuffers() const { return holdsBuffers_; }
 
     void PutPixel(float x, float y, uint32_t color, uint32_t effect);
     void FillRect(int left, int top, int width, int height, uint32_t color, uint32_t effect);

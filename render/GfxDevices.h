@@ -49,7 +49,6 @@ public:
     // Each subscriber in subscription order; stops at, and returns, the
     // first false answer.
     bool Broadcast(TGfxMessage message);
-    const std::vector<TGfxSubscriber*>& Subscribers() const { return subscribers_; }
 
 private:
     friend class TGfxSubscriber;
@@ -87,18 +86,15 @@ public:
     void SetHidden(bool value) { hidden_ = value; }
     // A window that can be resized and maximised, the picture scaled into
     // it (TPresentParams::Resizable); set before Initialize.
-    bool Resizable() const { return resizable_; }
     void SetResizable(bool value) { resizable_ = value; }
     // Drawn at the display's own resolution when the window is large
     // (TPresentParams::Sharp); set before Initialize.
-    bool Sharp() const { return sharp_; }
     void SetSharp(bool value) { sharp_ = value; }
     // A fixed window that opens at twice its size where the display has
     // room for `roomWidth` x `roomHeight` (TPresentParams::OpenLarge).
     void SetOpenLarge(int roomWidth, int roomHeight) { roomW_ = roomWidth, roomH_ = roomHeight; }
     // A hidden sharp device's picture as shown (TPresentParams::ShownWidth).
     void SetShownSize(int width, int height) { shownW_ = width, shownH_ = height; }
-    std::string Title() const { return title_; }
     void SetTitle(const std::string& value) { title_ = value; }
 
     TInitializeEvent OnInitialize;

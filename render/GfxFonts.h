@@ -31,7 +31,6 @@ public:
     bool Loaded() const { return loaded_; }
     // Glyph pixels per picture unit (2 for a double-detail sheet); the
     // glyph table's advances are in units.
-    int DetailScale() const { return detail_; }
     void SetDetailScale(int scale);
     TGfxFonts* Owner() const { return owner_; }
     int FirstChar() const { return firstChar_; }

@@ -55,7 +55,6 @@ public:
 
     // Texture pixels per picture unit each way: 2 for the double-detail
     // content, drawn at the size of its 1x counterpart.
-    int DetailScale() const { return detail_; }
     void SetDetailScale(int scale) { detail_ = scale >= 1 ? scale : 1; }
     // The visible part's size in picture units: what a drawing covers.
     double UnitWidth() const { return double(visibleWidth_) / detail_; }
@@ -110,6 +109,9 @@ public:
     TGfxImages();
     ~TGfxImages() override;
 
+    // Whether the images added from now on are mip-mapped (each image's own
+    // flag is TGfxImage::MipMapping). Spelt with three p's: the list's
+    // published property has always been named so, and callers use it.
     bool MipMappping() const { return mipmapping_; }
     void SetMipMappping(bool value) { mipmapping_ = value; }
 

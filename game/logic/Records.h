@@ -2,6 +2,10 @@
 // The scene's state: one record for the life of the program, read and
 // written by the frame loop, the drawing, the input handlers and the
 // windows. Values are those the program starts with.
+//
+// The file is named for what it holds, the shell's records (TSceneState
+// with TGameRecord, TGameOptions, TMoveAnimation and the enumerations they
+// use), not after one of them; tools/sharpbench includes it by this name.
 
 #include <array>
 #include <cstdint>

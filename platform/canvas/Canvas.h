@@ -25,8 +25,6 @@ public:
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
-    TBitmap& Surface() { return surface_; }
-
     // The clip region: everything at first.
     void SaveState();
     void RestoreState();

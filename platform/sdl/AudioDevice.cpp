@@ -29,25 +29,13 @@ void TAudioVoice::SetVolume(float volume) {
     std::lock_guard lock(lock_);
     volume_ = std::clamp(volume, 0.0f, 1.0f);
 }
-float TAudioVoice::Volume() const {
-    std::lock_guard lock(lock_);
-    return volume_;
-}
 void TAudioVoice::SetPan(float pan) {
     std::lock_guard lock(lock_);
     pan_ = std::clamp(pan, -1.0f, 1.0f);
 }
-float TAudioVoice::Pan() const {
-    std::lock_guard lock(lock_);
-    return pan_;
-}
 void TAudioVoice::SetFrequency(int frequency) {
     std::lock_guard lock(lock_);
     frequency_ = std::clamp(frequency, 0, 384000);
-}
-int TAudioVoice::Frequency() const {
-    std::lock_guard lock(lock_);
-    return frequency_;
 }
 std::chrono::steady_clock::time_point TAudioVoice::FirstMixed() const {
     std::lock_guard lock(lock_);
@@ -92,11 +80,6 @@ void TStreamBuffer::Play() {
 void TStreamBuffer::Stop() {
     std::lock_guard lock(lock_);
     playing_ = false;
-}
-
-bool TStreamBuffer::Playing() const {
-    std::lock_guard lock(lock_);
-    return playing_;
 }
 
 int TStreamBuffer::Writable() const {
@@ -171,8 +154,6 @@ TSoundBuffer::TSoundBuffer(TAudioDevice* device, TPcmFormat format, std::shared_
     : TAudioVoice(device, format), data_(std::move(data)) {}
 
 TSoundBuffer::~TSoundBuffer() { Leave(); }
-
-int TSoundBuffer::Frames() const { return int(data_->size() / size_t(format_.FrameBytes())); }
 
 std::unique_ptr<TSoundBuffer> TSoundBuffer::Duplicate() const {
     if (!device_) return nullptr;

@@ -32,16 +32,12 @@ class TAudioDevice;
 class TAudioVoice {
 public:
     virtual ~TAudioVoice();
-    const TPcmFormat& Format() const { return format_; }
     // 0 (silent) .. 1 (full).
     void SetVolume(float volume);
-    float Volume() const;
     // -1 (left) .. 1 (right).
     void SetPan(float pan);
-    float Pan() const;
     // Playback rate in frames per second; 0 for the format's own.
     void SetFrequency(int frequency);
-    int Frequency() const;
     // When the mixer first took a sample from this voice after the last Play.
     std::chrono::steady_clock::time_point FirstMixed() const;
 

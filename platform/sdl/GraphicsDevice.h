@@ -19,8 +19,8 @@
 //
 // Textures hold any of the pixel formats of image records: a locked texture
 // takes rows in its own format, which are widened to 32 bits when unlocked.
-// The device accepts the formats of AcceptedFormats() (all of them unless a
-// test narrows the list).
+// The device accepts the formats given to SetAcceptedFormats (all of them
+// unless a test narrows the list).
 
 #include <SDL2/SDL.h>
 
@@ -86,10 +86,6 @@ class TGraphicsDevice;
 class TDeviceTexture {
 public:
     ~TDeviceTexture();
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    TColorFormat Format() const { return format_; }
-    bool Mipmaps() const { return mipmaps_; }
 
     // Rows of Width pixels in Format, top to bottom, `pitch` bytes apart.
     uint8_t* Lock(int& pitch);
@@ -129,9 +125,8 @@ public:
     // ---- Frame ----
     void Clear(uint32_t argb);
     TPresentResult Present();
-    // The device is lost (the OpenGL context reported a reset, or a test
-    // said so) until Reset succeeds.
-    bool Lost() const { return lost_; }
+    // Whether the device can be reset: it can once it is lost (the OpenGL
+    // context reported a reset, or a test said so), until Reset succeeds.
     bool CanReset() const { return lost_; }
     void SimulateLoss() { lost_ = true; }
 
@@ -160,7 +155,6 @@ public:
 
     // ---- Textures ----
     bool AcceptsFormat(TColorFormat format) const;
-    const std::vector<TColorFormat>& AcceptedFormats() const { return accepted_; }
     void SetAcceptedFormats(std::vector<TColorFormat> formats) { accepted_ = std::move(formats); }
     int MaxTextureSize() const { return maxTextureSize_; }
     std::unique_ptr<TDeviceTexture> CreateTexture(int width, int height, TColorFormat format, bool mipmaps,

@@ -17,8 +17,6 @@ public:
     TVideoSession(const TVideoSession&) = delete;
     TVideoSession& operator=(const TVideoSession&) = delete;
 
-    bool Started() const { return started_; }
-
 private:
     bool started_ = false;
     bool x11_ = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "audio/Mp3Input.h"
 #include "audio/StreamAudio.h"
 #include "tests/audio/AudioFixture.h"
@@ -29,6 +31,33 @@ size_t FirstSound(const std::vector<int16_t>& s) {
         if (s[i] != 0) return i;
     return s.size();
 }
+
+// An input in front of another that counts what the output takes from it.
+class CountingInput : public TAudioInput {
+public:
+    explicit CountingInput(TAudioInput& source) : source_(source) {}
+    bool Open(std::string& error) override {
+        open_ = source_.Open(error);
+        return open_;
+    }
+    void Close() override {
+        source_.Close();
+        open_ = false;
+    }
+    TPcmFormat Format() const override { return source_.Format(); }
+    size_t Read(uint8_t* buffer, size_t bytes) override {
+        const size_t got = source_.Read(buffer, bytes);
+        bytes_ += got;
+        return got;
+    }
+    uint64_t BytesRead() const { return bytes_; }
+    bool IsOpen() const { return open_; }
+
+private:
+    TAudioInput& source_;
+    std::atomic<uint64_t> bytes_{0};
+    std::atomic<bool> open_{false};
+};
 
 } // namespace
 
@@ -132,16 +161,32 @@ TEST(StreamOut, WorkerErrorsEndPlaybackAndAreReported) {
     EXPECT_NE(out.LastError().find("cannot open"), std::string::npos);
 }
 
+// Destroying a playing output stops it: once the output is gone nothing
+// more is taken from its input, the input is closed, and the sound device
+// (released by its last user) writes nothing more.
 TEST(StreamOut, DestroyingAPlayingOutputStopsIt) {
     DiskAudio disk;
-    TMP3In in;
-    in.SetFileName(ToneFile(48000, 2));
-    in.SetLoop(true);
+    TMP3In mp3;
+    mp3.SetFileName(ToneFile(48000, 2));
+    mp3.SetLoop(true);
+    CountingInput in(mp3);
+    constexpr int frames = 4096;
     {
         TStreamOut out;
         out.SetInput(&in);
+        out.SetFramesInBuffer(frames);
+        out.SetPollingInterval(20);
         out.Run();
-        Wait(100ms);
+        // Playing: the worker has come back for more after its first fill,
+        // and the sound has reached the device.
+        const uint64_t firstFill = uint64_t(frames) * 4;
+        ASSERT_TRUE(TApplication::Instance().ProcessUntil(
+            [&] { return in.BytesRead() > firstFill && !disk.Samples().empty(); }, 10s));
     }
-    SUCCEED();
+    EXPECT_FALSE(in.IsOpen());
+    const uint64_t taken = in.BytesRead();
+    const size_t written = disk.Samples().size();
+    Wait(500ms);  // many polling intervals: a worker still playing would have read again
+    EXPECT_EQ(in.BytesRead(), taken) << "the input is still being read";
+    EXPECT_EQ(disk.Samples().size(), written) << "the device is still playing";
 }

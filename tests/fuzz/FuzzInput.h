@@ -20,8 +20,6 @@ public:
         while (n-- > 0 && pos_ < size_) out += static_cast<char>(data_[pos_++]);
         return out;
     }
-    // Everything not read yet.
-    std::string Rest() { return Bytes(size_ - pos_); }
 
 private:
     const uint8_t* data_;

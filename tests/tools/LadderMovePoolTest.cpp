@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -50,20 +54,62 @@ TEST(LadderMovePool, TheJobsPositionAndRulesReachTheEngine) {
     EXPECT_EQ(fullRulesSeen, 0);
 }
 
+// Closing the pool stops the searches in progress: each search, one per
+// thread, sees the stop and returns, and the pool's end comes soon after
+// (the bound is only there so that a pool that never closes fails instead
+// of hanging the test).
 TEST(LadderMovePool, ClosingThePoolStopsTheSearchesInProgress) {
-    TReferee referee;
-    TMoveChooser chooser(1);
-    std::atomic<bool> started{false};
-    {
-        TMovePool pool(1, [&](const TContestant&, TMoveChooser&, int, const std::atomic<bool>* stop) {
-            started = true;
-            while (!stop->load()) std::this_thread::yield();  // a search that runs until stopped
+    constexpr int threads = 2;
+    constexpr auto bound = std::chrono::seconds(20);
+    // Shared with the pool's threads, which a pool that never closes leaves running.
+    struct TShared {
+        TReferee referee;
+        TMoveChooser choosers[threads];
+        std::mutex mutex;
+        std::condition_variable changed;
+        int started = 0;  // under the mutex, like `closed`
+        bool closed = false;
+        std::atomic<int> stopped{0};
+    };
+    const auto shared = std::make_shared<TShared>();
+    auto pool = std::make_unique<TMovePool>(
+        threads, [shared](const TContestant&, TMoveChooser&, int, const std::atomic<bool>* stop) {
+            {
+                std::lock_guard lock(shared->mutex);
+                ++shared->started;
+            }
+            shared->changed.notify_all();
+            while (!stop->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // runs until stopped
+            ++shared->stopped;
             return engine::EngineMove{};
         });
-        pool.Submit(JobFor(referee, chooser, false, 0));
-        while (!started) std::this_thread::yield();
-    }  // the pool's end must not wait for a search that never ends by itself
-    SUCCEED();
+    for (int i = 0; i < threads; ++i)
+        pool->Submit(JobFor(shared->referee, shared->choosers[i], false, i));
+    {
+        std::unique_lock lock(shared->mutex);
+        EXPECT_TRUE(shared->changed.wait_for(lock, bound, [&] { return shared->started == threads; }))
+            << shared->started << " of " << threads << " searches started";
+    }
+    EXPECT_EQ(shared->stopped, 0) << "searches that ended before the pool closed";
+
+    std::thread closer([shared, pool = std::move(pool)]() mutable {
+        pool.reset();
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->closed = true;
+        }
+        shared->changed.notify_all();
+    });
+    std::unique_lock lock(shared->mutex);
+    const bool closed = shared->changed.wait_for(lock, bound, [&] { return shared->closed; });
+    lock.unlock();
+    if (closed) {
+        closer.join();
+    } else {
+        closer.detach();  // stuck in the pool's end: leave it to the program's exit
+    }
+    EXPECT_TRUE(closed) << "the pool did not close";
+    EXPECT_EQ(shared->stopped, threads) << "searches that saw the stop";
 }
 
 } // namespace

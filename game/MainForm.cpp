@@ -1,4 +1,4 @@
-#include "game/Launcher.h"
+#include "game/MainForm.h"
 
 #include <chrono>
 
@@ -54,10 +54,7 @@ bool TMainForm::Open() {
     fonts_.SetPublisher(&device_);
     fonts_.SetCanvas(&canvas_);
     canvas_.SetAlphaTesting(false);
-    if (!device_.Initialize()) {
-        error_ = device_.LastError();
-        return false;
-    }
+    if (!device_.Initialize()) return false;
     // The splash picture and the font travel inside the program, each at
     // both details.
     const int detail = device_.Device().DetailScale() > 1 ? 2 : 1;

@@ -1,7 +1,8 @@
 #pragma once
-// The launcher: a small window shown before the game, with the splash
-// picture, the "Start Zelkor Chess" button and the " Run in fullscreen
-// mode" box (ticked at first). Closing it in any way starts the game.
+// The launcher (TMainForm): a small window shown before the game, with
+// the splash picture, the "Start Zelkor Chess" button and the " Run in
+// fullscreen mode" box (ticked at first). Closing it in any way starts the
+// game.
 
 #include <SDL2/SDL.h>
 
@@ -29,11 +30,9 @@ public:
     // button, the close box, Enter or Escape). False when no window could
     // open (no display): the game then goes on as if it had been closed.
     bool ShowModal();
-    const std::string& LastError() const { return error_; }
 
     // " Run in fullscreen mode".
     bool CheckBox1Checked() const { return checked_; }
-    void SetCheckBox1Checked(bool value) { checked_ = value; }
 
     // Closes the launcher (the start button's action).
     void Button1Click() { closed_ = true; }
@@ -42,8 +41,6 @@ public:
     bool HandleEvent(const SDL_Event& event);
     // Draws the window once.
     void Paint();
-    bool Closed() const { return closed_; }
-    TGfxDevice& Device() { return device_; }
 
     // The controls, in the launcher's own pixels (its window may show them
     // at twice the size).
@@ -78,7 +75,6 @@ private:
     bool hoverButton_ = false, hoverBox_ = false, pressed_ = false;
     int focus_ = 0;  // 0 the button, 1 the box
     bool dirty_ = true;
-    std::string error_;
 };
 
 } // namespace zelkor::game
