@@ -7,6 +7,7 @@
 #include <array>
 
 #include "chess/core/Castling.h"
+#include "chess/core/EngineSquares.h"
 #include "chess/core/Square.h"
 
 namespace zelkor {
@@ -32,13 +33,10 @@ inline constexpr std::array<TCastlingRule, 4> kCastlingRules = {{
      {Square::B8, Square::C8, Square::D8}, {Square::E8, Square::D8, Square::C8}},
 }};
 
-// The engines number squares 0 (a8) .. 63 (h1).
-constexpr int CastlingSquare(Square sq) { return SquareIndex(sq) - 1; }
-
 // The castling whose king goes from -> to (engine squares), if any.
 inline const TCastlingRule* CastlingByKingMove(int from, int to) {
     for (const TCastlingRule& rule : kCastlingRules)
-        if (CastlingSquare(rule.KingFrom) == from && CastlingSquare(rule.KingTo) == to) return &rule;
+        if (EngineSquare(rule.KingFrom) == from && EngineSquare(rule.KingTo) == to) return &rule;
     return nullptr;
 }
 

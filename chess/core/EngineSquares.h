@@ -4,6 +4,7 @@
 // board's letters, the engine's 1..4 for knight .. queen).
 
 #include "chess/core/EngineTypes.h"
+#include "chess/core/Piece.h"
 #include "chess/core/Square.h"
 
 namespace zelkor {
@@ -20,7 +21,7 @@ constexpr int EngineSquare(Square square) { return IsBoardSquare(square) ? Squar
 constexpr int EngineSide(bool whiteToMove) { return whiteToMove ? engine::White : engine::Black; }
 
 // 'n', 'b', 'r' or 'q' for the engine's promotion piece 1..4; 0 for any other value.
-constexpr char PromotionLetter(int promote) { return promote >= 1 && promote <= 4 ? "nbrq"[promote - 1] : 0; }
+constexpr char PromotionLetter(int promote) { return promote >= 1 && promote <= 4 ? PieceLetterOf(promote, false) : 0; }
 
 // 1..4 for a promotion letter, either case; 0 for any other letter.
 constexpr int PromotionCode(char letter) {

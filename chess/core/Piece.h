@@ -20,6 +20,26 @@ constexpr int ColorOfLetter(char c) {
     return -1;
 }
 
+// The letters of the six kinds in the engines' order: pawn, knight, bishop,
+// rook, queen, king (EngineTypes.h numbers them 0..5).
+inline constexpr std::string_view WhitePieceLetters = "PNBRQK";
+inline constexpr std::string_view BlackPieceLetters = "pnbrqk";
+
+// 0..5 for a letter of either side in that order; -1 for a blank or any
+// other character.
+constexpr int PieceIndexOfLetter(char c) {
+    if (c == '\0') return -1;
+    if (const size_t i = WhitePieceLetters.find(c); i != std::string_view::npos) return static_cast<int>(i);
+    if (const size_t i = BlackPieceLetters.find(c); i != std::string_view::npos) return static_cast<int>(i);
+    return -1;
+}
+
+// The letter of kind 0..5 for a side; a blank for any other index.
+constexpr char PieceLetterOf(int index, bool white) {
+    if (index < 0 || index > 5) return Blank;
+    return (white ? WhitePieceLetters : BlackPieceLetters)[static_cast<size_t>(index)];
+}
+
 constexpr char ToUpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr char ToLowerLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 

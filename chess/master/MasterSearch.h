@@ -40,7 +40,6 @@ public:
 
     // The table's size; takes effect at once and forgets what it held.
     void SetHashMb(size_t megabytes);
-    size_t HashMb() const { return hashMb_; }
     // Forgets every position (a new game).
     void ClearHash();
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chess/core/CastlingRules.h"
+#include "chess/core/EngineSquares.h"
 #include "chess/rules/ChessBoard.h"
 #include "chess/notation/TextError.h"
 
@@ -105,7 +106,7 @@ bool ParseFen(std::string_view fen, FenPosition& out, std::string& error) {
                                                 : probe.WhiteKingAttacked(Square::None, Square::None);
     if (notToMoveInCheck) return Fail(error, "the side not to move is in check");
 
-    auto at = [&](Square sq) { return p.Placement[static_cast<size_t>(SquareIndex(sq) - 1)]; };
+    auto at = [&](Square sq) { return p.Placement[static_cast<size_t>(EngineSquare(sq))]; };
     for (const TCastlingRule& rule : kCastlingRules)
         if (at(rule.KingFrom) != (rule.White ? 'K' : 'k') || at(rule.RookFrom) != (rule.White ? 'R' : 'r'))
             p.Castling.Exclude(rule.Right);

@@ -2,16 +2,12 @@
 
 #include <array>
 
+#include "chess/core/EngineSquares.h"
+#include "chess/core/Piece.h"
+
 namespace zelkor {
 
 using engine::EngineMove;
-
-namespace {
-
-constexpr char kWhiteLetters[] = "PNBRQK";
-constexpr char kBlackLetters[] = "pnbrqk";
-
-} // namespace
 
 TGamePosition::TGamePosition(const FenPosition& start) : position_(start) { Load(); }
 
@@ -45,13 +41,11 @@ bool TGamePosition::Play(EngineMove move) {
 
     for (int s = 0; s < 64; ++s) {
         const int piece = board_.PieceAt(s);
-        position_.Placement[static_cast<size_t>(s)] =
-            piece == engine::Empty ? ' '
-                                   : (board_.ColorAt(s) == engine::White ? kWhiteLetters : kBlackLetters)[piece];
+        position_.Placement[static_cast<size_t>(s)] = PieceLetterOf(piece, board_.ColorAt(s) == engine::White);
     }
     position_.Castling = CastleSet::FromBits(static_cast<uint8_t>(board_.CastlingRights()));
     const int ep = board_.EnPassantSquare();
-    position_.EnPassant = ep >= 0 ? static_cast<Square>(ep + 1) : Square::None;
+    position_.EnPassant = BoardSquare(ep);
     position_.HalfMoveClock = resetsClock ? 0 : position_.HalfMoveClock + 1;
     if (!position_.WhiteToMove) ++position_.FullMoveNumber;
     position_.WhiteToMove = !position_.WhiteToMove;

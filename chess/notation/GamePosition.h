@@ -17,7 +17,6 @@ public:
 
     // The position as it stands, clocks included.
     const FenPosition& Position() const { return position_; }
-    bool WhiteToMove() const { return position_.WhiteToMove; }
     // The letter on square 0..63 (a8..h1), a blank when it is empty.
     char PieceAt(int square) const { return position_.Placement[static_cast<size_t>(square)]; }
 

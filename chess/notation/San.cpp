@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "chess/core/Piece.h"
 #include "chess/notation/TextError.h"
 
 namespace zelkor {
@@ -10,12 +11,11 @@ using engine::EngineMove;
 
 namespace {
 
-constexpr std::string_view kPieceLetters = "PNBRQK";  // by engine piece code
+constexpr std::string_view kPieceLetters = WhitePieceLetters;  // SAN names pieces by the white letters
 
 int PieceOn(const TGamePosition& position, int square) {
-    const char letter = position.PieceAt(square);
-    const size_t at = kPieceLetters.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
-    return at == std::string_view::npos ? engine::Empty : static_cast<int>(at);
+    const int index = PieceIndexOfLetter(position.PieceAt(square));
+    return index < 0 ? engine::Empty : index;
 }
 
 char FileLetter(int square) { return static_cast<char>('a' + engine::FileOfSq(square)); }

@@ -2,6 +2,7 @@
 
 #include "chess/core/CastlingRules.h"
 #include "chess/position/EnginePosition.h"
+#include "chess/core/EngineSquares.h"
 #include "chess/core/Piece.h"
 
 namespace zelkor {
@@ -11,15 +12,8 @@ using namespace engine;
 namespace {
 
 int PieceCode(char c) {
-    switch (ToLowerLetter(c)) {
-    case 'p': return Pawn;
-    case 'n': return Knight;
-    case 'b': return Bishop;
-    case 'r': return Rook;
-    case 'q': return Queen;
-    case 'k': return King;
-    default: return Empty;
-    }
+    const int index = PieceIndexOfLetter(c);
+    return index < 0 ? Empty : index;
 }
 
 } // namespace
@@ -57,8 +51,8 @@ void TEnginePosition::Load(const std::array<char, 65>& cells, bool whiteToMove, 
     CastleRights = 0;
     for (const TCastlingRule& rule : kCastlingRules) {
         const int color = rule.White ? White : Black;
-        if (castling.Has(rule.Right) && at(CastlingSquare(rule.KingFrom), color, King) &&
-            at(CastlingSquare(rule.RookFrom), color, Rook))
+        if (castling.Has(rule.Right) && at(EngineSquare(rule.KingFrom), color, King) &&
+            at(EngineSquare(rule.RookFrom), color, Rook))
             CastleRights |= rule.EngineBit();
     }
 
@@ -66,7 +60,7 @@ void TEnginePosition::Load(const std::array<char, 65>& cells, bool whiteToMove, 
     // side of the board where the side to move can take it.
     EpSquare = -1;
     if (IsBoardSquare(enPassant)) {
-        const int e = SquareIndex(enPassant) - 1;
+        const int e = EngineSquare(enPassant);
         const bool whiteTakes = SideToMove == White && RowOfSq(e) == 2 && at(e + 8, Black, Pawn);
         const bool blackTakes = SideToMove == Black && RowOfSq(e) == 5 && at(e - 8, White, Pawn);
         if ((whiteTakes || blackTakes) && Colors[e] == Empty) EpSquare = e;

@@ -225,7 +225,6 @@ public:
 
     // While loading, StartThinking and Paint do nothing: an owner sets up the
     // stored property values between SetLoading(true) and SetLoading(false).
-    bool Loading() const { return loading_; }
     void SetLoading(bool value) { loading_ = value; }
 
     // ---- View ---------------------------------------------------------------------
@@ -246,7 +245,6 @@ public:
     }
     // Replaces the view (the default one shows nothing); nullptr restores it.
     void SetView(std::unique_ptr<TChessBoardView> view);
-    TChessBoardView& View() { return *view_; }
 
     // ---- Events ---------------------------------------------------------------------
     TMoveEvent OnLegalMove;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "chess/rules/BoardAndEngine.h"
 #include "chess/rules/ChessBoard.h"
 #include "chess/rules/ChessThread.h"
 #include "platform/Application.h"
@@ -106,7 +107,7 @@ void TEngineLink::Publish() {
     s.TimeLimitMs = b.thinkingTimeLimit_;
     s.MasterTimeMs = b.masterTime_;
     if (b.fullRules_ || b.masterTime_ > 0) {
-        for (std::string_view position : b.PositionsSoFar()) s.History.push_back(TEnginePosition::KeyOfSquares(position));
+        s.History = GamePositionKeys(b);
         s.HalfMoveClock = b.HalfMoveClock();
     }
     s.HintDepth = !ComputersTurn() && HintPending() ? hintDepth_ : 0;

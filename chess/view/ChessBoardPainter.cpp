@@ -6,15 +6,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "chess/core/EngineSquares.h"
+#include "chess/core/Piece.h"
 #include "chess/view/BoardPieceSet.h"
 
 namespace zelkor {
-
-namespace {
-
-constexpr std::string_view kPieceLetters = "PNBRQKpnbrqk";
-
-} // namespace
 
 TChessBoardPainter::TChessBoardPainter(TChessBoard& board) : board_(board) {
     const std::span<const TEmbeddedFile> sets = BoardPieceSet();
@@ -107,11 +103,11 @@ Square TChessBoardPainter::SquareFromPoint(int x, int y) const {
     if (s <= 0 || px < 0 || py < 0 || px >= 8 * s || py >= 8 * s) return Square::None;
     int c = std::min(px / s, 7), r = std::min(py / s, 7);
     if (whiteOnTop_) c = 7 - c, r = 7 - r;
-    return static_cast<Square>(r * 8 + c + 1);
+    return BoardSquare(r * 8 + c);
 }
 
 TPoint TChessBoardPainter::CellOf(Square sq) const {
-    const int i = SquareIndex(sq) - 1;
+    const int i = EngineSquare(sq);
     int c = i % 8, r = i / 8;
     if (whiteOnTop_) c = 7 - c, r = 7 - r;
     return {c, r};
@@ -192,8 +188,10 @@ void TChessBoardPainter::BuildPieceImages() {
 }
 
 int TChessBoardPainter::PieceImageIndex(char letter) const {
-    const size_t at = kPieceLetters.find(letter);
-    return letter != '\0' && at != std::string_view::npos ? imageIndex_[at] : -1;
+    // The white pieces' images first, then the black ones', each in the
+    // engines' order of kinds.
+    const int kind = PieceIndexOfLetter(letter);
+    return kind < 0 ? -1 : imageIndex_[static_cast<size_t>(kind + (ColorOfLetter(letter) == 1 ? 0 : 6))];
 }
 
 // ---- Drawing ----

@@ -75,7 +75,6 @@ public:
     // Pieces drawn at the size of the cells, from the built-in set of twice
     // the detail, shrunk to fit (off: every set at its own size, centred in
     // the cells). A custom piece set is always drawn at its own size.
-    bool ScalePieces() const { return scalePieces_; }
     void SetScalePieces(bool value);
     int ResizeMinSize() const { return resizeMinSize_; }
     void SetResizeMinSize(int value) { resizeMinSize_ = std::min(value, resizeMaxSize_); }

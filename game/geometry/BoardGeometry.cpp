@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "chess/core/EngineSquares.h"
+
 namespace zelkor::game {
 
 // clang-format off
@@ -49,7 +51,7 @@ int RoundHalf(int twice) { return RoundToEven(twice / 2.0); }
 } // namespace
 
 const TSquareQuad& SquareQuad(Square sq) {
-    return SquareQuads[IsBoardSquare(sq) ? SquareIndex(sq) - 1 : 0];
+    return SquareQuads[IsBoardSquare(sq) ? EngineSquare(sq) : 0];
 }
 
 TScreenPoint LocationOffset(int location) {
@@ -82,7 +84,7 @@ Square SquareAtScreenPoint(int x, int y, TScreenPoint offset) {
             const double t = double((b.X - a.X) * (py - a.Y)) / double(b.Y - a.Y);
             if (px - a.X < t) inside = !inside;
         }
-        if (inside) return static_cast<Square>(i + 1);
+        if (inside) return BoardSquare(i);
     }
     return Square::None;
 }

@@ -6,6 +6,7 @@
 
 #include "chess/core/EngineSquares.h"
 #include "chess/notation/Fen.h"
+#include "chess/rules/BoardAndEngine.h"
 #include "game/logic/GameText.h"
 
 namespace zelkor::game {
@@ -316,8 +317,7 @@ bool TGameFlow::PlayOnFrom(const TPgnGame& game) {
     ApplyFen(board_, game.Start);
     bool replayed = true;
     for (const engine::EngineMove& move : game.Moves) {
-        if (move.Promote) board_.SetPromotionPiece(PromotionLetter(move.Promote));
-        if (!board_.ExecuteMove(BoardSquare(move.From), BoardSquare(move.To))) {
+        if (!PlayEngineMove(board_, move)) {
             replayed = false;
             break;
         }
@@ -441,8 +441,7 @@ void TGameFlow::CompletePromotion(int choice) {
     PlaySound(SoundCue::Promotion);
     TGameRecord& r = s_.Record;
     // The board asks for this letter when it is given the move.
-    static constexpr char kWhite[] = "NBRQ", kBlack[] = "nbrq";
-    r.PromotionLetter = r.SideToMove == 1 ? kWhite[choice - 2] : kBlack[choice - 2];
+    r.PromotionLetter = PieceLetterOf(choice - 1, r.SideToMove == 1);
     s_.HoverPromotion = 0;
     PassTurn();
 }

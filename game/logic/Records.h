@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chess/core/Piece.h"
 #include "chess/play/Levels.h"
 #include "game/geometry/BoardGeometry.h"
 
@@ -41,10 +42,9 @@ constexpr bool IsKind(PieceCode code, PieceKind kind) { return code == int(kind)
 // The code of a board letter ("PNBRQK" White, "pnbrqk" Black); 0 for a
 // blank or any other character.
 constexpr PieceCode PieceCodeOfLetter(char letter) {
-    constexpr std::string_view kWhite = "PNBRQK", kBlack = "pnbrqk";
-    if (const size_t i = kWhite.find(letter); letter && i != std::string_view::npos) return PieceCode(i + 1);
-    if (const size_t i = kBlack.find(letter); letter && i != std::string_view::npos) return PieceCode(-int(i) - 1);
-    return 0;
+    const int kind = PieceIndexOfLetter(letter);
+    if (kind < 0) return 0;
+    return PieceCode(ColorOfLetter(letter) == 1 ? kind + 1 : -kind - 1);
 }
 
 // Rank 8 to rank 1, files a to h.

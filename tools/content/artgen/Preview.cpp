@@ -1,5 +1,7 @@
 #include "tools/content/artgen/Preview.h"
 
+#include "chess/core/EngineSquares.h"
+#include "chess/core/Piece.h"
 #include "game/geometry/BoardGeometry.h"
 
 #include <algorithm>
@@ -133,12 +135,11 @@ TPixelSheet PieceContactSheet(const PieceSheets& s) {
     for (int sq = 0; sq < 64; ++sq) {
         const char c = start[sq];
         if (c == ' ') continue;
-        const game::TScreenPoint center = game::SquareCenter(static_cast<Square>(sq + 1), 1);
+        const game::TScreenPoint center = game::SquareCenter(BoardSquare(int(sq)), 1);
         const double cx = center.X, cy = center.Y;
         const double scale = game::PerspectiveScale(center.Y, pieceScale);
-        const std::string letters = "PNBRQK";
         const bool white = c >= 'A' && c <= 'Z';
-        const int pattern = int(letters.find(char(white ? c : c - 32))) + (white ? 0 : 6);
+        const int pattern = PieceIndexOfLetter(c) + (white ? 0 : 6);
         double ax = 0, ay = 0;
         PieceAnchor(pattern, ax, ay);
         const int col = pattern % 6, row = pattern / 6;

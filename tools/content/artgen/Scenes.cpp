@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "chess/core/EngineSquares.h"
 #include "game/geometry/BoardGeometry.h"
 #include "tools/content/artgen/Homography.h"
 #include "tools/content/artgen/Paint.h"
@@ -80,7 +81,7 @@ void PaintBoard(Canvas& c, int ox, int oy, const BoardStyle& style) {
         std::vector<Vec2> quad;
         for (const game::TScreenPoint& corner : game::SquareQuads[size_t(sq)])
             quad.push_back({double(corner.X + ox), double(corner.Y + oy)});
-        const bool light = IsLightSquare(static_cast<Square>(sq + 1));
+        const bool light = IsLightSquare(BoardSquare(int(sq)));
         c.FillPolygon(quad, [&](double x, double y) {
             const Vec2 b = board(x, y);
             Rgba base = light ? style.light : style.dark;

@@ -45,7 +45,6 @@ class TScore {
 public:
     TScore(double bpm, int beatsPerBar) : bpm_(bpm), beatsPerBar_(beatsPerBar) {}
 
-    double Bpm() const { return bpm_; }
     int BeatsPerBar() const { return beatsPerBar_; }
     double SecondsPerBeat() const { return 60.0 / bpm_; }
 

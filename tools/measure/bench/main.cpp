@@ -33,6 +33,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "chess/rules/BoardAndEngine.h"
 #include "chess/rules/ChessBoard.h"
 #include "chess/engine/ChessEngine.h"
 #include "chess/notation/Fen.h"
@@ -96,7 +97,7 @@ Result Search(const BenchPosition& p, int depth) {
     std::chrono::steady_clock::time_point start;
     if constexpr (std::is_same_v<Engine, TChessEngine>) {
         TEnginePosition position;
-        position.Load(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+        LoadBoard(position, board);
         if (gMasterSearch) {
             TMasterSearch master(16);  // a fresh table for every position
             TSearchLimits limits;
@@ -183,7 +184,7 @@ int RunMaster(const std::vector<BenchPosition>& positions, int ms, bool asInGame
         TChessBoard board;
         ApplyFen(board, positions[i].position);
         TEnginePosition position;
-        position.Load(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+        LoadBoard(position, board);
         TMasterSearch master;  // a fresh table for every position
         const auto start = std::chrono::steady_clock::now();
         const auto deadline = start + std::chrono::milliseconds(ms);

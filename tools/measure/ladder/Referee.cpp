@@ -1,6 +1,6 @@
 #include "tools/measure/ladder/Referee.h"
 
-#include "chess/position/EnginePosition.h"
+#include "chess/rules/BoardAndEngine.h"
 #include "chess/core/EngineSquares.h"
 
 namespace zelkor::ladder {
@@ -37,7 +37,6 @@ TReferee::TReferee(TGameLimits limits) : limits_(limits) {
     board_.OnThreefoldPosition = [this](TObject*) { events_.Threefold = true; };
     board_.OnDraw = [](TObject*) {};
     board_.OnCapture = [this](TObject*, Square, Square, char) { events_.Capture = true; };
-    board_.OnPromotion = [this](TObject*, Square, Square, char& newPiece) { newPiece = promotionLetter_; };
     NewGame();
 }
 
@@ -68,11 +67,9 @@ bool TReferee::PromotionFits(engine::EngineMove move) const {
 
 bool TReferee::Play(engine::EngineMove move) {
     if (Ended() || move.From > 63 || move.To > 63 || !PromotionFits(move)) return false;
-    const Square from = BoardSquare(move.From);
-    const char piece = board_.PieceAt(from);
-    promotionLetter_ = move.Promote != 0 ? PromotionLetter(move.Promote) : 'q';
+    const char piece = board_.PieceAt(BoardSquare(move.From));
     events_ = {};
-    if (!board_.ExecuteMove(from, BoardSquare(move.To))) return false;
+    if (!PlayEngineMove(board_, move)) return false;
     AfterMove(piece == 'P' || piece == 'p');
     return true;
 }

@@ -107,7 +107,6 @@ private:
     struct Events {
         bool Mate = false, StaleMate = false, NoMaterial = false, Threefold = false, Capture = false;
     } events_;
-    char promotionLetter_ = 'q';
     TGameEnd end_ = TGameEnd::None;
     int plies_ = 0;
     int quietPlies_ = 0;

@@ -67,14 +67,7 @@ double ProcessCpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-PieceCode CodeOf(char letter) {
-    static const std::string kLetters = "PNBRQK";
-    for (size_t i = 0; i < kLetters.size(); ++i) {
-        if (letter == kLetters[i]) return PieceCode(i + 1);
-        if (letter == char(kLetters[i] - 'A' + 'a')) return PieceCode(-int(i) - 1);
-    }
-    return 0;
-}
+PieceCode CodeOf(char letter) { return PieceCodeOfLetter(letter); }
 
 [[noreturn]] void Fail(const std::string& what, int game) {
     std::fprintf(stderr, "zelkor-soak: game %d: %s\n", game, what.c_str());

@@ -6,6 +6,7 @@
 
 #include "chess/core/EngineSquares.h"
 #include "chess/notation/Fen.h"
+#include "chess/rules/BoardAndEngine.h"
 #include "chess/master/MasterWeightsText.h"
 #include "chess/notation/MoveText.h"
 #include "chess/notation/Pgn.h"
@@ -144,8 +145,7 @@ void UciSession::Position(std::string_view args) {
             return;
         }
         ForgetRepetitions();
-        board_.SetPromotionPiece(move->Promote ? PromotionLetter(move->Promote) : 'q');
-        if (!board_.ExecuteMove(BoardSquare(move->From), BoardSquare(move->To))) {
+        if (!PlayEngineMove(board_, *move)) {
             Say("info string illegal move '" + std::string(words[i]) + "'; the position stays after the last good move");
             return;
         }
@@ -162,8 +162,7 @@ void UciSession::PositionOfGame(std::string_view pgn) {
     ApplyFen(board_, game.Start);
     for (const engine::EngineMove& move : game.Moves) {
         ForgetRepetitions();
-        board_.SetPromotionPiece(move.Promote ? PromotionLetter(move.Promote) : 'q');
-        if (!board_.ExecuteMove(BoardSquare(move.From), BoardSquare(move.To))) {
+        if (!PlayEngineMove(board_, move)) {
             Say("info string the board refuses " + MoveText(move) + "; the position stays after the last good move");
             return;
         }
@@ -222,10 +221,8 @@ void UciSession::SetOption(std::string_view args) {
 }
 
 void UciSession::LoadEngine() {
-    chooser_.Position().Load(board_.Cells(), board_.WhiteToMove(), board_.CastlingAllowed(), board_.EnPassant());
-    std::vector<uint64_t> keys;
-    for (std::string_view position : board_.PositionsSoFar()) keys.push_back(TEnginePosition::KeyOfSquares(position));
-    chooser_.SetGame(std::move(keys), board_.HalfMoveClock(), fullRules_);
+    LoadBoard(chooser_.Position(), board_);
+    chooser_.SetGame(GamePositionKeys(board_), board_.HalfMoveClock(), fullRules_);
 }
 
 void UciSession::Go(std::string_view args) {
@@ -237,7 +234,7 @@ void UciSession::Go(std::string_view args) {
             return;
         }
         const int perftDepth = std::min(*go.Perft, options_.MaxPerftDepth);
-        chooser_.Position().Load(board_.Cells(), board_.WhiteToMove(), board_.CastlingAllowed(), board_.EnPassant());
+        LoadBoard(chooser_.Position(), board_);
         stop_ = false;
         openEnded_ = false;
         if (options_.Synchronous) {
