@@ -36,7 +36,7 @@ inline constexpr std::array<TCastlingRule, 4> kCastlingRules = {{
 // The castling whose king goes from -> to (engine squares), if any.
 inline const TCastlingRule* CastlingByKingMove(int from, int to) {
     for (const TCastlingRule& rule : kCastlingRules)
-        if (EngineSquare(rule.KingFrom) == from && EngineSquare(rule.KingTo) == to) return &rule;
+        if (EngineSquareOf(rule.KingFrom) == from && EngineSquareOf(rule.KingTo) == to) return &rule;
     return nullptr;
 }
 

@@ -14,8 +14,12 @@ constexpr Square BoardSquare(int engineSquare) {
     return engineSquare >= 0 && engineSquare < 64 ? static_cast<Square>(engineSquare + 1) : Square::None;
 }
 
+// The engine's square of a square known to be on the board (a castling's
+// squares, say): 0..63, unchecked.
+constexpr int EngineSquareOf(Square square) { return SquareIndex(square) - 1; }
+
 // The engine's square of a board square; -1 for no square.
-constexpr int EngineSquare(Square square) { return IsBoardSquare(square) ? SquareIndex(square) - 1 : -1; }
+constexpr int EngineSquare(Square square) { return IsBoardSquare(square) ? EngineSquareOf(square) : -1; }
 
 // The engine's side to move.
 constexpr int EngineSide(bool whiteToMove) { return whiteToMove ? engine::White : engine::Black; }

@@ -62,8 +62,8 @@ bool TChessEngine::DoMove(EngineMove m) {
     if (m.Flags & mfEnPassant) PstSum[1 - side] -= PieceSquare[1 - side][Pawn][side == White ? to + 8 : to - 8];
     if (m.Flags & mfCastle) {
         const TCastlingRule* rule = CastlingByKingMove(from, to);
-        PstSum[side] += PieceSquare[side][Rook][EngineSquare(rule->RookTo)] -
-                        PieceSquare[side][Rook][EngineSquare(rule->RookFrom)];
+        PstSum[side] += PieceSquare[side][Rook][EngineSquareOf(rule->RookTo)] -
+                        PieceSquare[side][Rook][EngineSquareOf(rule->RookFrom)];
     }
     return true;
 }

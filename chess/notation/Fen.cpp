@@ -106,7 +106,10 @@ bool ParseFen(std::string_view fen, FenPosition& out, std::string& error) {
                                                 : probe.WhiteKingAttacked(Square::None, Square::None);
     if (notToMoveInCheck) return Fail(error, "the side not to move is in check");
 
-    auto at = [&](Square sq) { return p.Placement[static_cast<size_t>(EngineSquare(sq))]; };
+    auto at = [&](Square sq) {
+        const int i = EngineSquare(sq);
+        return i >= 0 ? p.Placement[static_cast<size_t>(i)] : Blank;
+    };
     for (const TCastlingRule& rule : kCastlingRules)
         if (at(rule.KingFrom) != (rule.White ? 'K' : 'k') || at(rule.RookFrom) != (rule.White ? 'R' : 'r'))
             p.Castling.Exclude(rule.Right);

@@ -173,7 +173,7 @@ void TEnginePosition::Generate() {
     if constexpr (!CapturesOnly) {
         for (const TCastlingRule& rule : kCastlingRules)
             if (rule.White == (side == White) && (CastleRights & rule.EngineBit()))
-                AddMove(EngineSquare(rule.KingFrom), EngineSquare(rule.KingTo), mfCastle);
+                AddMove(EngineSquareOf(rule.KingFrom), EngineSquareOf(rule.KingTo), mfCastle);
     }
     GenerateEnPassant();
     PlyFirst[Ply + 1] = PlyEnd[Ply];
@@ -203,12 +203,12 @@ bool TEnginePosition::DoMove(EngineMove m) {
         const TCastlingRule* rule = CastlingByKingMove(from, to);
         if (!rule) return false;
         for (Square s : rule->MustBeEmpty)
-            if (s != Square::None && Colors[EngineSquare(s)] != Empty) return false;
+            if (s != Square::None && Colors[EngineSquareOf(s)] != Empty) return false;
         // The king's own square is the check tested above.
-        if (SquareAttacked(EngineSquare(rule->KingPasses[1]), Opponent) ||
-            SquareAttacked(EngineSquare(rule->KingPasses[2]), Opponent))
+        if (SquareAttacked(EngineSquareOf(rule->KingPasses[1]), Opponent) ||
+            SquareAttacked(EngineSquareOf(rule->KingPasses[2]), Opponent))
             return false;
-        const int rookFrom = EngineSquare(rule->RookFrom), rookTo = EngineSquare(rule->RookTo);
+        const int rookFrom = EngineSquareOf(rule->RookFrom), rookTo = EngineSquareOf(rule->RookTo);
         Clear(rookFrom);
         Put(rookTo, side, Rook);
     }
@@ -261,8 +261,8 @@ void TEnginePosition::UndoMove() {
 
     if (m.Flags & mfCastle) {
         const TCastlingRule* rule = CastlingByKingMove(from, to);
-        const int rookFrom = rule ? EngineSquare(rule->RookFrom) : 0;
-        const int rookTo = rule ? EngineSquare(rule->RookTo) : 0;
+        const int rookFrom = rule ? EngineSquareOf(rule->RookFrom) : 0;
+        const int rookTo = rule ? EngineSquareOf(rule->RookTo) : 0;
         Clear(rookTo);
         Put(rookFrom, SideToMove, Rook);
     }

@@ -51,16 +51,15 @@ void TEnginePosition::Load(const std::array<char, 65>& cells, bool whiteToMove, 
     CastleRights = 0;
     for (const TCastlingRule& rule : kCastlingRules) {
         const int color = rule.White ? White : Black;
-        if (castling.Has(rule.Right) && at(EngineSquare(rule.KingFrom), color, King) &&
-            at(EngineSquare(rule.RookFrom), color, Rook))
+        if (castling.Has(rule.Right) && at(EngineSquareOf(rule.KingFrom), color, King) &&
+            at(EngineSquareOf(rule.RookFrom), color, Rook))
             CastleRights |= rule.EngineBit();
     }
 
     // Only an en-passant square that an enemy pawn has just passed, on the
     // side of the board where the side to move can take it.
     EpSquare = -1;
-    if (IsBoardSquare(enPassant)) {
-        const int e = EngineSquare(enPassant);
+    if (const int e = EngineSquare(enPassant); e >= 0) {
         const bool whiteTakes = SideToMove == White && RowOfSq(e) == 2 && at(e + 8, Black, Pawn);
         const bool blackTakes = SideToMove == Black && RowOfSq(e) == 5 && at(e - 8, White, Pawn);
         if ((whiteTakes || blackTakes) && Colors[e] == Empty) EpSquare = e;

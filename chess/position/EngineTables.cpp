@@ -30,8 +30,8 @@ EngineTables BuildTables() {
     // that need it there.
     t.CastleMask.fill(15);
     for (const TCastlingRule& rule : kCastlingRules) {
-        t.CastleMask[EngineSquare(rule.KingFrom)] &= ~rule.EngineBit();
-        t.CastleMask[EngineSquare(rule.RookFrom)] &= ~rule.EngineBit();
+        t.CastleMask[EngineSquareOf(rule.KingFrom)] &= ~rule.EngineBit();
+        t.CastleMask[EngineSquareOf(rule.RookFrom)] &= ~rule.EngineBit();
     }
 
     t.PieceValue = {100, 300, 300, 500, 900, 0};

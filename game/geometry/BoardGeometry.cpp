@@ -51,7 +51,8 @@ int RoundHalf(int twice) { return RoundToEven(twice / 2.0); }
 } // namespace
 
 const TSquareQuad& SquareQuad(Square sq) {
-    return SquareQuads[IsBoardSquare(sq) ? EngineSquare(sq) : 0];
+    const int i = EngineSquare(sq);
+    return SquareQuads[i >= 0 ? static_cast<size_t>(i) : 0];
 }
 
 TScreenPoint LocationOffset(int location) {
