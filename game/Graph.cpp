@@ -271,7 +271,7 @@ void TGraph::DrawPromotionPicker() {
             canvas_.FillRect(630, y, 90, 90, 0xFFFEFEFE, fxBlend);
         else
             canvas_.FillRect(630, y, 90, 90, 0xFF111111, fxSub);
-        canvas_.DrawScaled(Image("piece_1"), 630, y, 1.0, s_.Record.SideToMove == 1 ? i - 1 : i + 5, fxBlend);
+        canvas_.DrawScaled(Image("piece_1"), 630, y, 1.0, IsWhite(s_.Record.Mover()) ? i - 1 : i + 5, fxBlend);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Between the board's terms and the engine's: squares (the board's A8 = 1 ..
-// H1 = 64, the engine's a8 = 0 .. h1 = 63), sides and promotion pieces (the
-// board's letters, the engine's 1..4 for knight .. queen).
+// H1 = 64, the engine's a8 = 0 .. h1 = 63) and promotion pieces (the
+// board's letters, the engine's 1..4 for knight .. queen); sides are
+// converted in Side.h.
 
 #include "chess/core/EngineTypes.h"
 #include "chess/core/Piece.h"
@@ -21,11 +22,8 @@ constexpr int EngineSquareOf(Square square) { return SquareIndex(square) - 1; }
 // The engine's square of a board square; -1 for no square.
 constexpr int EngineSquare(Square square) { return IsBoardSquare(square) ? EngineSquareOf(square) : -1; }
 
-// The engine's side to move.
-constexpr int EngineSide(bool whiteToMove) { return whiteToMove ? engine::White : engine::Black; }
-
 // 'n', 'b', 'r' or 'q' for the engine's promotion piece 1..4; 0 for any other value.
-constexpr char PromotionLetter(int promote) { return promote >= 1 && promote <= 4 ? PieceLetterOf(promote, false) : 0; }
+constexpr char PromotionLetter(int promote) { return promote >= 1 && promote <= 4 ? PieceLetterOf(promote, Side::Black) : 0; }
 
 // 1..4 for a promotion letter, either case; 0 for any other letter.
 constexpr int PromotionCode(char letter) {

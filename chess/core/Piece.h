@@ -1,7 +1,10 @@
 #pragma once
 // Piece letters: "PNBRQK" White, "pnbrqk" Black, a blank for an empty square.
 
+#include <optional>
 #include <string_view>
+
+#include "chess/core/Side.h"
 
 namespace zelkor {
 
@@ -20,6 +23,9 @@ constexpr int ColorOfLetter(char c) {
     return -1;
 }
 
+// The side of a piece letter; none for a blank or any other character.
+constexpr std::optional<Side> SideOfLetter(char c) { return SideOfPieceColor(ColorOfLetter(c)); }
+
 // The letters of the six kinds in the engines' order: pawn, knight, bishop,
 // rook, queen, king (EngineTypes.h numbers them 0..5).
 inline constexpr std::string_view WhitePieceLetters = "PNBRQK";
@@ -35,9 +41,9 @@ constexpr int PieceIndexOfLetter(char c) {
 }
 
 // The letter of kind 0..5 for a side; a blank for any other index.
-constexpr char PieceLetterOf(int index, bool white) {
+constexpr char PieceLetterOf(int index, Side side) {
     if (index < 0 || index > 5) return Blank;
-    return (white ? WhitePieceLetters : BlackPieceLetters)[static_cast<size_t>(index)];
+    return (IsWhite(side) ? WhitePieceLetters : BlackPieceLetters)[static_cast<size_t>(index)];
 }
 
 constexpr char ToUpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -121,7 +121,7 @@ int TChessEngine::EvaluatePosition() const {
         }
     }
     if (FullRules) BareKingTerms(score);
-    const int side = P->Side();
+    const int side = P->Mover();
     return score[side] - score[1 - side];
 }
 

@@ -52,7 +52,7 @@ bool TChessEngine::DoMove(EngineMove m) {
     // The sums follow the move: the piece that moved (or what it became),
     // what it took, and the rook of a castling.
     PstSumBefore[ply] = PstSum;
-    const int side = 1 - P->Side();
+    const int side = 1 - P->Mover();
     const int from = m.From, to = m.To;
     const int now = P->PieceAt(to);
     const int was = (m.Flags & mfPromotion) ? Pawn : now;

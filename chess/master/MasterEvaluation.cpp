@@ -215,7 +215,7 @@ int MasterEvaluate(const TEnginePosition& board, const TMasterWeights& w) {
     if (!pawns[strong] && pieceMaterial[strong] - pieceMaterial[1 - strong] < w.PieceMg[Rook]) score /= 8;
 
     score = std::clamp(score, -9000, 9000);
-    return (board.Side() == White ? score : -score) + w.Tempo;
+    return (board.Mover() == White ? score : -score) + w.Tempo;
 }
 
 } // namespace zelkor

@@ -117,7 +117,7 @@ void TMasterSearch::SetGameHistory(std::vector<uint64_t> squareKeys) {
 uint64_t TMasterSearch::FullKey(const TEnginePosition& board) {
     const TStateKeys& k = StateKeys();
     uint64_t key = board.PositionKey() ^ k.Castling[board.CastlingRights() & 15];
-    if (board.Side() == Black) key ^= k.BlackToMove;
+    if (board.Mover() == Black) key ^= k.BlackToMove;
     if (board.EnPassantSquare() >= 0) key ^= k.EnPassantFile[board.EnPassantSquare() & 7];
     return key;
 }
@@ -134,9 +134,9 @@ int TMasterSearch::ExchangeGain(const TEnginePosition& b, EngineMove m) {
         moving = m.Promote;
     }
     uint64_t occupied = (b.Occupied(White) | b.Occupied(Black)) ^ (uint64_t{1} << from);
-    if (m.Flags & mfEnPassant) occupied ^= uint64_t{1} << (b.Side() == White ? to + 8 : to - 8);
+    if (m.Flags & mfEnPassant) occupied ^= uint64_t{1} << (b.Mover() == White ? to + 8 : to - 8);
     uint64_t attackers = AttackersTo(b, to, occupied) & occupied;
-    int side = 1 - b.Side();
+    int side = 1 - b.Mover();
     int lastValue = kExchangeValue[moving];
     while (d < 38) {
         ++d;
@@ -185,7 +185,7 @@ bool TMasterSearch::IsDraw(int ply) {
     const int fifty = board_->FiftyMoveCount();
     const bool noReset = fifty == rootFifty_ + ply;  // no capture or pawn move since the root
     const int total = noReset ? gameFifty_ + ply : fifty;
-    if (total >= 100 && !(board_->KingInCheck(board_->Side()) && !HasLegalMove())) return true;
+    if (total >= 100 && !(board_->KingInCheck(board_->Mover()) && !HasLegalMove())) return true;
     const int since = std::max(nullBarrier_[ply], noReset ? 0 : ply - fifty);
     for (int j = ply - 4; j >= since; j -= 2)
         if (pathKeys_[j] == pathKeys_[ply]) return true;
@@ -200,7 +200,7 @@ void TMasterSearch::Collect(MoveList& list, bool capturesOnly, EngineMove hashMo
     else
         board_->GenerateMoves();
     list.Count = 0;
-    const int side = board_->Side();
+    const int side = board_->Mover();
     for (int i = board_->ListBegin(); i < board_->ListEnd() && list.Count < int(list.Moves.size()); ++i) {
         const EngineMove m = board_->ListEntry(i).Move;
         int score;
@@ -247,7 +247,7 @@ void TMasterSearch::RememberQuiet(EngineMove m, int ply, int depth, const MoveLi
         killers_[ply][1] = killers_[ply][0];
         killers_[ply][0] = m;
     }
-    const int side = board_->Side();
+    const int side = board_->Mover();
     const int bonus = std::min(depth * depth, 400);
     auto adjust = [&](EngineMove x, int delta) {
         int32_t& h = history_[side][x.From][x.To];
@@ -270,7 +270,7 @@ int TMasterSearch::Captures(int alpha, int beta, int ply) {
     // In check every move is looked at (a mate is found here too);
     // otherwise the side may stand pat and look at captures and queenings
     // that can lift its score and do not lose in the exchange.
-    const bool inCheck = board_->KingInCheck(board_->Side());
+    const bool inCheck = board_->KingInCheck(board_->Mover());
     const int standPat = inCheck ? -Infinity + ply : Evaluate();
     if (standPat >= beta) return standPat;
     if (standPat > alpha) alpha = standPat;
@@ -310,7 +310,7 @@ int TMasterSearch::Search(int alpha, int beta, int depth, int ply, bool allowNul
     pathKeys_[ply] = key;
     // A draw is seen even where only captures would be looked at next.
     if (ply > 0 && IsDraw(ply)) return 0;
-    const int side = board_->Side();
+    const int side = board_->Mover();
     const bool inCheck = board_->KingInCheck(side);
     if (inCheck) ++depth;  // a check is looked at a ply further
     if (depth <= 0) return Captures(alpha, beta, ply);
@@ -368,7 +368,7 @@ int TMasterSearch::Search(int alpha, int beta, int depth, int ply, bool allowNul
         const bool quiet = !(m.Flags & (mfCapture | mfPromotion));
         if (!board_->DoMove(m)) continue;
         ++legal;
-        const bool givesCheck = board_->KingInCheck(board_->Side());
+        const bool givesCheck = board_->KingInCheck(board_->Mover());
         if (!pvNode && !inCheck && quiet && !givesCheck && best > -kMateBound) {
             // Late quiet moves near the leaves, and quiet moves that cannot
             // lift a hopeless score, are not searched.

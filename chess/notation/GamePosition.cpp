@@ -14,8 +14,8 @@ TGamePosition::TGamePosition(const FenPosition& start) : position_(start) { Load
 void TGamePosition::Load() {
     std::array<char, 65> cells{};
     for (size_t i = 0; i < 64; ++i) cells[i + 1] = position_.Placement[i];
-    board_.Load(cells, position_.WhiteToMove, position_.Castling, position_.EnPassant);
-    inCheck_ = board_.KingInCheck(board_.Side());
+    board_.Load(cells, SideOfWhite(position_.WhiteToMove), position_.Castling, position_.EnPassant);
+    inCheck_ = board_.KingInCheck(board_.Mover());
     legal_.clear();
     board_.GenerateMoves();
     for (int i = board_.ListBegin(); i < board_.ListEnd(); ++i) {
@@ -41,7 +41,7 @@ bool TGamePosition::Play(EngineMove move) {
 
     for (int s = 0; s < 64; ++s) {
         const int piece = board_.PieceAt(s);
-        position_.Placement[static_cast<size_t>(s)] = PieceLetterOf(piece, board_.ColorAt(s) == engine::White);
+        position_.Placement[static_cast<size_t>(s)] = PieceLetterOf(piece, SideOfIndex(board_.ColorAt(s)));
     }
     position_.Castling = CastleSet::FromBits(static_cast<uint8_t>(board_.CastlingRights()));
     const int ep = board_.EnPassantSquare();

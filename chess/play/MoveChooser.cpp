@@ -70,7 +70,7 @@ engine::EngineMove TMoveChooser::Choose(const TMovePlan& plan, const TMoveLimits
 engine::EngineMove ChooseGentleMove(TChessEngine& engine, TEnginePosition& position, const TGentleness& gentle,
                                     std::mt19937_64& random) {
     // Against a bare king there is nothing left to misjudge: it looks properly.
-    const bool bareKing = OnlyAKing(position, 1 - position.Side());
+    const bool bareKing = OnlyAKing(position, 1 - position.Mover());
     // Now and then it looks a ply less far; at one ply, that is at where the
     // moves land, the replies unseen (a capture overlooked).
     const bool shallow = std::uniform_int_distribution<int>(0, 99)(random) < gentle.ShallowPercent && !bareKing;

@@ -172,7 +172,7 @@ void TEnginePosition::Generate() {
 
     if constexpr (!CapturesOnly) {
         for (const TCastlingRule& rule : kCastlingRules)
-            if (rule.White == (side == White) && (CastleRights & rule.EngineBit()))
+            if (SideIndex(SideOfWhite(rule.White)) == side && (CastleRights & rule.EngineBit()))
                 AddMove(EngineSquareOf(rule.KingFrom), EngineSquareOf(rule.KingTo), mfCastle);
     }
     GenerateEnPassant();

@@ -21,14 +21,14 @@ int PieceCode(char c) {
 uint64_t TEnginePosition::KeyOfSquares(std::string_view squares) {
     uint64_t key = 0;
     for (size_t s = 0; s < 64 && s < squares.size(); ++s) {
-        const int color = ColorOfLetter(squares[s]);
+        const std::optional<Side> side = SideOfLetter(squares[s]);
         const int piece = PieceCode(squares[s]);
-        if (color != -1 && piece != Empty) key ^= Tables().SquareKeys[color == 1 ? White : Black][piece][s];
+        if (side && piece != Empty) key ^= Tables().SquareKeys[SideIndex(*side)][piece][s];
     }
     return key;
 }
 
-void TEnginePosition::Load(const std::array<char, 65>& cells, bool whiteToMove, CastleSet castling,
+void TEnginePosition::Load(const std::array<char, 65>& cells, Side toMove, CastleSet castling,
                                 Square enPassant) {
     Colors.fill(Empty);
     Pieces.fill(Empty);
@@ -37,11 +37,11 @@ void TEnginePosition::Load(const std::array<char, 65>& cells, bool whiteToMove, 
     Key = 0;
     for (int s = 0; s < 64; ++s) {
         const char c = cells[static_cast<size_t>(s + 1)];
-        const int color = ColorOfLetter(c);
+        const std::optional<Side> side = SideOfLetter(c);
         const int piece = PieceCode(c);
-        if (color != -1 && piece != Empty) Put(s, color == 1 ? White : Black, piece);
+        if (side && piece != Empty) Put(s, SideIndex(*side), piece);
     }
-    SideToMove = whiteToMove ? White : Black;
+    SideToMove = SideIndex(toMove);
     Opponent = 1 - SideToMove;
 
     // Only the rights whose king and rook stand at home: a right kept after
@@ -50,7 +50,7 @@ void TEnginePosition::Load(const std::array<char, 65>& cells, bool whiteToMove, 
     auto at = [&](int s, int color, int piece) { return Colors[s] == color && Pieces[s] == piece; };
     CastleRights = 0;
     for (const TCastlingRule& rule : kCastlingRules) {
-        const int color = rule.White ? White : Black;
+        const int color = SideIndex(SideOfWhite(rule.White));
         if (castling.Has(rule.Right) && at(EngineSquareOf(rule.KingFrom), color, King) &&
             at(EngineSquareOf(rule.RookFrom), color, Rook))
             CastleRights |= rule.EngineBit();

@@ -16,6 +16,7 @@
 #include "chess/position/EngineGeometry.h"
 #include "chess/position/EngineTables.h"
 #include "chess/core/EngineTypes.h"
+#include "chess/core/Side.h"
 #include "chess/core/Square.h"
 
 namespace zelkor {
@@ -34,11 +35,14 @@ public:
     // right whose king and rook are not both at home, and an en-passant
     // square that no enemy pawn has just passed, are left out: the board
     // would refuse any move made of them. The half-move count starts at 0.
-    void Load(const std::array<char, 65>& cells, bool whiteToMove, CastleSet castling, Square enPassant);
+    void Load(const std::array<char, 65>& cells, Side toMove, CastleSet castling, Square enPassant);
 
     int ColorAt(int s) const { return Colors[s]; }
     int PieceAt(int s) const { return Pieces[s]; }
-    int Side() const { return SideToMove; }
+    // The side to move as the engines number it (engine::White 0,
+    // engine::Black 1), and as a Side.
+    int Mover() const { return SideToMove; }
+    zelkor::Side ToMove() const { return SideOfIndex(SideToMove); }
     int CastlingRights() const { return CastleRights; }
     int EnPassantSquare() const { return EpSquare; }
     uint64_t Occupied(int color) const { return ColorBB[color]; }

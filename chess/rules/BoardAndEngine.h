@@ -14,7 +14,7 @@
 namespace zelkor {
 
 inline void LoadBoard(TEnginePosition& position, const TChessBoard& board) {
-    position.Load(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+    position.Load(board.Cells(), SideOfWhite(board.WhiteToMove()), board.CastlingAllowed(), board.EnPassant());
 }
 
 // TEnginePosition::KeyOfSquares of every position of the board's game so

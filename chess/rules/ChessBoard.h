@@ -19,6 +19,7 @@
 #include "chess/core/Gentleness.h"
 #include "chess/rules/MoveHistory.h"
 #include "chess/core/Piece.h"
+#include "chess/core/Side.h"
 #include "chess/core/Square.h"
 #include "platform/Events.h"
 #include "platform/ThreadPriority.h"
@@ -83,6 +84,7 @@ public:
 
     bool WhiteToMove() const { return whiteToMove_; }
     void SetWhiteToMove(bool value);  // stops the engine, then stores
+    Side ToMove() const { return SideOfWhite(whiteToMove_); }
     CastleSet CastlingAllowed() const { return castlingAllowed_; }
     void SetCastlingAllowed(CastleSet value);  // a plain store
     Square EnPassant() const { return enPassant_; }

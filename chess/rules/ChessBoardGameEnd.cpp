@@ -25,7 +25,7 @@ int MaterialPoints(char c) {
 bool TChessBoard::HasLegalMove() const {
     // The repetition rule refuses every move alike, so it is asked once.
     if (IsThreefoldRepetition()) return false;
-    const int side = whiteToMove_ ? 1 : 0;
+    const int side = PieceColorOf(ToMove());
     for (int from = 1; from <= 64; ++from) {
         const auto oldSq = static_cast<Square>(from);
         if (PieceColor(oldSq) != side) continue;
@@ -36,7 +36,7 @@ bool TChessBoard::HasLegalMove() const {
 }
 
 bool TChessBoard::IsThreefoldRepetition() const {
-    return history_.CountEarlierRepeats(currentMove_, whiteToMove_ ? 0 : 1) >= 2;
+    return history_.CountEarlierRepeats(currentMove_, SideIndex(ToMove())) >= 2;
 }
 
 std::vector<std::string_view> TChessBoard::PositionsSoFar() const {
@@ -92,7 +92,7 @@ void TChessBoard::FinishMove(Square oldSq, Square newSq) {
         drawn = true;
     }
 
-    if (MoveInfo* after = history_.Record(currentMove_, whiteToMove_ ? 0 : 1)) RecordPosition(*after);
+    if (MoveInfo* after = history_.Record(currentMove_, SideIndex(ToMove()))) RecordPosition(*after);
 
     if (IsThreefoldRepetition()) {
         Fire(OnThreefoldPosition, this);

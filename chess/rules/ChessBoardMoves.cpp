@@ -50,9 +50,9 @@ bool TChessBoard::ExecuteMove(Square oldSq, Square newSq) {
     undo.Move.From = oldSq;
     undo.Move.To = newSq;
     undo.EndedBefore = endedBefore;
-    if (const MoveInfo* entry = history_.Find(currentMove_, whiteToMove_ ? 0 : 1)) undo.BeforeEntry = *entry;
+    if (const MoveInfo* entry = history_.Find(currentMove_, SideIndex(ToMove()))) undo.BeforeEntry = *entry;
 
-    if (MoveInfo* before = history_.Record(currentMove_, whiteToMove_ ? 0 : 1)) {
+    if (MoveInfo* before = history_.Record(currentMove_, SideIndex(ToMove()))) {
         RecordPosition(*before);
         before->FromSq = oldSq;
         before->ToSq = newSq;
@@ -115,7 +115,7 @@ bool TChessBoard::ExecuteMove(Square oldSq, Square newSq) {
             castlingAllowed_.Exclude(rule.Right);
 
     undo.After = State();
-    if (const MoveInfo* entry = history_.Find(currentMove_, whiteToMove_ ? 0 : 1)) undo.AfterEntry = *entry;
+    if (const MoveInfo* entry = history_.Find(currentMove_, SideIndex(ToMove()))) undo.AfterEntry = *entry;
     played_.push_back(std::move(undo));
 
     PositionChanged();

@@ -98,7 +98,7 @@ Square TChessBoard::EnPassantVictim(Square oldSq, Square newSq) const {
     const char pawn = PieceAt(oldSq);
     if (pawn != 'P' && pawn != 'p') return Square::None;
     const bool white = pawn == 'P';
-    const int forward = white ? 1 : -1;
+    const int forward = SideSign(SideOfWhite(white));  // White's pawns go up the ranks
     if (RankOf(newSq) - RankOf(oldSq) != forward || std::abs(FileOf(newSq) - FileOf(oldSq)) != 1) return Square::None;
     if (RankOf(newSq) != (white ? 6 : 3) || !IsEmptyCell(PieceAt(newSq))) return Square::None;
     const Square victim = SquareAt(FileOf(newSq), white ? 5 : 4);
@@ -107,16 +107,16 @@ Square TChessBoard::EnPassantVictim(Square oldSq, Square newSq) const {
 
 bool TChessBoard::PawnMoveOk(Square oldSq, Square newSq) const {
     if (!ValidPair(oldSq, newSq)) return false;
-    const int color = PieceColor(oldSq);
-    if (color == -1) return false;
-    const bool white = color == 1;
+    const std::optional<Side> side = SideOfPieceColor(PieceColor(oldSq));
+    if (!side) return false;
+    const bool white = IsWhite(*side);
     const int df = FileOf(newSq) - FileOf(oldSq);
     const int dr = RankOf(newSq) - RankOf(oldSq);
-    const int forward = white ? 1 : -1;
+    const int forward = SideSign(*side);  // White's pawns go up the ranks
     if (dr == forward) {
         if (df == 0) return IsEmptyCell(PieceAt(newSq));
         if (std::abs(df) == 1)
-            return PieceColor(newSq) == (white ? 0 : 1) || EnPassantVictim(oldSq, newSq) != Square::None;
+            return PieceColor(newSq) == PieceColorOf(Opponent(*side)) || EnPassantVictim(oldSq, newSq) != Square::None;
         return false;
     }
     const int home = white ? 2 : 7;
@@ -188,7 +188,7 @@ bool TChessBoard::IsLegalMove(Square oldSq, Square newSq) const {
 bool TChessBoard::IsLegalMoveAfterRepetitionCheck(Square oldSq, Square newSq) const {
     if (!ValidPair(oldSq, newSq)) return false;
     const int color = PieceColor(oldSq);
-    if (color != (whiteToMove_ ? 1 : 0)) return false;
+    if (color != PieceColorOf(ToMove())) return false;
     if (PieceColor(newSq) == color) return false;
 
     bool geometry = false;

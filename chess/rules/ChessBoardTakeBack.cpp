@@ -28,9 +28,9 @@ bool TChessBoard::TakeBack(int count) {
         const TakeBackEntry& entry = played_.back();
         // The entry the move wrote after it first, then the one it wrote over
         // before it: after a null move both are the same slot.
-        history_.Restore(entry.After.CurrentMove, entry.After.WhiteToMove ? 0 : 1, entry.AfterEntry);
+        history_.Restore(entry.After.CurrentMove, SideIndex(SideOfWhite(entry.After.WhiteToMove)), entry.AfterEntry);
         const TBoardState& before = entry.Move.Before;
-        history_.Restore(before.CurrentMove, before.WhiteToMove ? 0 : 1, entry.BeforeEntry);
+        history_.Restore(before.CurrentMove, SideIndex(SideOfWhite(before.WhiteToMove)), entry.BeforeEntry);
         board_ = before.Cells;
         whiteToMove_ = before.WhiteToMove;
         castlingAllowed_ = before.Castling;

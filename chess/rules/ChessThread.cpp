@@ -31,7 +31,7 @@ EngineSnapshot TChessThread::TakeSnapshot() {
 }
 
 engine::EngineMove TChessThread::ThinkMove(const EngineSnapshot& s, bool hint) {
-    chooser_.Position().Load(s.Cells, s.WhiteToMove, s.Castling, s.EnPassant);
+    chooser_.Position().Load(s.Cells, SideOfWhite(s.WhiteToMove), s.Castling, s.EnPassant);
     chooser_.SetGame(s.History, s.HalfMoveClock, s.FullRules);
     // The computer's move the way the board's settings say; a hint is the
     // plain search of its depth.

@@ -191,7 +191,7 @@ int TChessBoardPainter::PieceImageIndex(char letter) const {
     // The white pieces' images first, then the black ones', each in the
     // engines' order of kinds.
     const int kind = PieceIndexOfLetter(letter);
-    return kind < 0 ? -1 : imageIndex_[static_cast<size_t>(kind + (ColorOfLetter(letter) == 1 ? 0 : 6))];
+    return kind < 0 ? -1 : imageIndex_[static_cast<size_t>(kind + (SideOfLetter(letter) == Side::White ? 0 : 6))];
 }
 
 // ---- Drawing ----

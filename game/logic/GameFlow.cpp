@@ -158,7 +158,7 @@ void TGameFlow::NoteTurnClocks() {
 bool TGameFlow::TakeBack() {
     if (s_.Screen != ScreenMode::Game) return false;
     const int player = PlayerSide(s_.Options);
-    const bool playerIsWhite = player == 1;
+    const bool playerIsWhite = IsWhite(SideOfSign(player));
     // A move of the player's that the board has not been given yet.
     const bool pending = s_.State == GameState::ChoosePromotion ||
                          (s_.State == GameState::YourMove && s_.Move.Animating);
@@ -222,7 +222,7 @@ void TGameFlow::MarkCheck() {
 }
 
 void TGameFlow::Timer1Timer() {
-    if (s_.Record.SideToMove == 1)
+    if (IsWhite(s_.Record.Mover()))
         ++s_.Record.WhiteSeconds;
     else
         ++s_.Record.BlackSeconds;
@@ -236,7 +236,7 @@ void TGameFlow::ResetGame() {
     r.SideToMove = int8_t(PlayerSide(s_.Options));
     ApplyEngineOptions();
     board_.NewGame();
-    if (r.SideToMove == 1) {
+    if (IsWhite(r.Mover())) {
         board_.SetComputerPlaysBlack(true);
         board_.SetComputerPlaysWhite(false);
     } else {
@@ -330,7 +330,7 @@ bool TGameFlow::PlayOnFrom(const TPgnGame& game) {
     const bool playerWhite = board_.WhiteToMove();
     s_.Options.ArmyChoice = playerWhite ? 1 : 2;
     TGameRecord& r = s_.Record;
-    r.SideToMove = int8_t(playerWhite ? 1 : -1);
+    r.SetMover(SideOfWhite(playerWhite));
     FollowBoard();  // and the check mark
     MarkLastMove();
     r.WhiteSeconds = 0;
@@ -419,7 +419,7 @@ void TGameFlow::ChessBoard1LegalMove(Square oldSq, Square newSq) {
     TGameRecord& r = s_.Record;
     // When the player takes Black the engine opens for White while the
     // scene still has Black to move.
-    if (board_.CurrentMove() == 1 && r.SideToMove == -1) r.SideToMove = 1;
+    if (board_.CurrentMove() == 1 && r.Mover() == Side::Black) r.SetMover(Side::White);
     s_.GameBegun = true;
     ClearHint();
     s_.LastMoveFrom = SquareIndex(oldSq);
@@ -441,7 +441,7 @@ void TGameFlow::CompletePromotion(int choice) {
     PlaySound(SoundCue::Promotion);
     TGameRecord& r = s_.Record;
     // The board asks for this letter when it is given the move.
-    r.PromotionLetter = PieceLetterOf(choice - 1, r.SideToMove == 1);
+    r.PromotionLetter = PieceLetterOf(choice - 1, r.Mover());
     s_.HoverPromotion = 0;
     PassTurn();
 }
@@ -458,7 +458,7 @@ void TGameFlow::ChessBoard1Mate() {
     PlaySound(SoundCue::Check);
     s_.GameOverText = "Mate";
     // The side to move is the side mated.
-    s_.Winner = board_.WhiteToMove() ? -1 : 1;
+    s_.Winner = SideSign(Opponent(board_.ToMove()));
     EndGame();
 }
 

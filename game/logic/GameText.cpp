@@ -57,7 +57,7 @@ std::string GameAsPgn(const TChessBoard& board, const TSceneState& state, std::s
         if (!position.Play(found)) break;
         game.Moves.push_back(found);
     }
-    const bool playerWhite = PlayerSide(state.Options) == 1;
+    const bool playerWhite = IsWhite(SideOfSign(PlayerSide(state.Options)));
     game.SetTag("Event", "Zelkor Chess game");
     game.SetTag("Site", "Zelkor Chess");
     game.SetTag("Date", std::string(date));

@@ -169,7 +169,7 @@ void TSceneInput::PasteGame() {
         flow_.ShowNotice("Not pasted: " + error);
         return;
     }
-    if (flow_.PlayOnFrom(game)) flow_.ShowNotice(s_.Record.SideToMove == 1 ? "Game pasted: White to move" : "Game pasted: Black to move");
+    if (flow_.PlayOnFrom(game)) flow_.ShowNotice(IsWhite(s_.Record.Mover()) ? "Game pasted: White to move" : "Game pasted: Black to move");
 }
 
 } // namespace zelkor::game

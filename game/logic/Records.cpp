@@ -42,7 +42,7 @@ std::optional<Level> DifficultyLevel(int difficulty) {
     }
 }
 
-int PlayerSide(const TGameOptions& options) { return options.ArmyChoice == 1 ? 1 : -1; }
+int PlayerSide(const TGameOptions& options) { return SideSign(options.ArmyChoice == 1 ? Side::White : Side::Black); }
 
 int PiecePattern(PieceCode code) { return code > 0 ? code - 1 : std::abs(code) + 5; }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "chess/core/Piece.h"
+#include "chess/core/Side.h"
 #include "chess/play/Levels.h"
 #include "game/geometry/BoardGeometry.h"
 
@@ -43,8 +44,9 @@ constexpr bool IsKind(PieceCode code, PieceKind kind) { return code == int(kind)
 // blank or any other character.
 constexpr PieceCode PieceCodeOfLetter(char letter) {
     const int kind = PieceIndexOfLetter(letter);
-    if (kind < 0) return 0;
-    return PieceCode(ColorOfLetter(letter) == 1 ? kind + 1 : -kind - 1);
+    const std::optional<Side> side = SideOfLetter(letter);
+    if (kind < 0 || !side) return 0;
+    return PieceCode(SideSign(*side) * (kind + 1));
 }
 
 // Rank 8 to rank 1, files a to h.
@@ -68,6 +70,10 @@ struct TGameRecord {
     std::array<int, 2> LocationOffsetY{};
     char PromotionLetter = '\0';
     int EngineDepth = 0;
+
+    // The side to move; before the first move is set it reads as Black.
+    Side Mover() const { return SideOfSign(SideToMove); }
+    void SetMover(Side side) { SideToMove = int8_t(SideSign(side)); }
 
     PieceCode At(int square) const { return square >= 1 && square <= 64 ? Squares[size_t(square - 1)] : 0; }
     void Put(int square, PieceCode code) {

@@ -28,17 +28,15 @@ TEST(EngineEquivalence, SameMovesAndNodesAsTheReferenceOnRandomGames) {
             if (legal.empty()) break;
             if (ply % 4 == 3) {
                 // Both engines keep their state from one search to the next.
-                position->Load(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
-                reference->LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(),
-                                        board.EnPassant());
+                LoadBoard(*position, board);
+                reference->LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
                 const int depth = 1 + ply % 3;
                 const auto a = fast->Think(*position, depth);
                 const auto b = reference->Think(depth);
                 ASSERT_EQ(MoveText(a), MoveText(b)) << BoardToFen(board) << " depth " << depth;
                 ASSERT_EQ(fast->Nodes(), reference->Nodes()) << BoardToFen(board) << " depth " << depth;
-                position->Load(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
-                reference->LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(),
-                                        board.EnPassant());
+                LoadBoard(*position, board);
+                reference->LoadPosition(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
                 ASSERT_EQ(position->Perft(2), reference->Perft(2)) << BoardToFen(board);
                 ++compared;
             }

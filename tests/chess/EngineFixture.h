@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chess/rules/BoardAndEngine.h"
 #include "chess/rules/ChessBoard.h"
 #include "chess/engine/ChessEngine.h"
 #include "chess/position/EnginePosition.h"
@@ -27,7 +28,7 @@ inline void LoadBoard(TChessBoard& board, const std::string& fen) {
 inline void LoadPosition(TEnginePosition& position, const std::string& fen) {
     TChessBoard board;
     LoadBoard(board, fen);
-    position.Load(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+    LoadBoard(position, board);
 }
 
 // The levels' engine and the position it searches, with the limits of

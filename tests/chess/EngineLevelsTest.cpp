@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "chess/rules/BoardAndEngine.h"
 #include "chess/rules/ChessBoard.h"
 #include "chess/engine/ChessEngine.h"
 #include "chess/notation/Fen.h"
@@ -32,7 +33,7 @@ void Load(TChessBoard& board, const std::string& fen) {
 // (its positions, and `fiftyCount` half moves since its last capture or
 // pawn move) when asked.
 void LoadEngine(TEngineOnPosition& engine, const TChessBoard& board, bool fullRules, int fiftyCount = 0) {
-    engine.Position.Load(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+    LoadBoard(engine.Position, board);
     engine.SetFullRules(fullRules);
     engine.SetGameFiftyCount(fiftyCount);
     std::vector<uint64_t> keys;

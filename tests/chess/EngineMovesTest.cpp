@@ -167,12 +167,12 @@ TEST(EnginePosition, DropsCastlingRightsWithoutKingAndRookAndStaleEnPassant) {
     SetUpBoard(board, Diagram({"r...k...", "........", "........", "...pP...", "........", "........", "........",
                                "....K..R"}),
                true, AllCastling, Square::D6);
-    e.Load(board.Cells(), true, AllCastling, Square::D6);
+    e.Load(board.Cells(), Side::White, AllCastling, Square::D6);
     EXPECT_EQ(e.CastlingRights(), crWhiteKingSide | crBlackQueenSide);
     EXPECT_EQ(e.EnPassantSquare(), SquareIndex(Square::D6) - 1);
     // The same square with Black to move, or with no pawn that passed it.
-    e.Load(board.Cells(), false, AllCastling, Square::D6);
+    e.Load(board.Cells(), Side::Black, AllCastling, Square::D6);
     EXPECT_EQ(e.EnPassantSquare(), -1);
-    e.Load(board.Cells(), true, AllCastling, Square::C6);
+    e.Load(board.Cells(), Side::White, AllCastling, Square::C6);
     EXPECT_EQ(e.EnPassantSquare(), -1);
 }

@@ -168,7 +168,7 @@ TEST_P(EngineOddPositions, SearchesWithoutHarm) {
     TChessBoard board;
     board.SetPosition(GetParam().position);
     TEngineOnPosition e;
-    e.Position.Load(board.Cells(), GetParam().whiteToMove, AllCastling, Square::None);
+    e.Position.Load(board.Cells(), SideOfWhite(GetParam().whiteToMove), AllCastling, Square::None);
     std::atomic<bool> stop{false};
     std::atomic<bool> done{false};
     std::thread watchdog([&] {
@@ -179,7 +179,7 @@ TEST_P(EngineOddPositions, SearchesWithoutHarm) {
     done = true;
     watchdog.join();
     EXPECT_EQ(e.Position.CurrentPly(), 0);
-    e.Position.Load(board.Cells(), GetParam().whiteToMove, AllCastling, Square::None);
+    e.Position.Load(board.Cells(), SideOfWhite(GetParam().whiteToMove), AllCastling, Square::None);
     (void)e.Position.Perft(2);
     EXPECT_EQ(e.Position.CurrentPly(), 0);
 }

@@ -28,7 +28,7 @@ MoveSet BoardMoves(const TChessBoard& board) {
 }
 
 MoveSet EngineMoves(TEnginePosition& engine, const TChessBoard& board) {
-    engine.Load(board.Cells(), board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+    LoadBoard(engine, board);
     engine.GenerateMoves();
     MoveSet moves;
     for (int i = engine.ListBegin(); i < engine.ListEnd(); ++i) {

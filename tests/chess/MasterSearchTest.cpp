@@ -217,7 +217,7 @@ TEST_F(MasterTest, AStopOrAPassedDeadlineStillGivesALegalMove) {
     EXPECT_EQ(m, first);
     EXPECT_EQ(master.LastDepth(), 1);
     // The board is left as it was found.
-    EXPECT_EQ(board.Side(), White);
+    EXPECT_EQ(board.Mover(), White);
     EXPECT_EQ(board.CurrentPly(), 0);
     EXPECT_EQ(board.Perft(2), 2039u);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "chess/core/Piece.h"
+#include "chess/core/Side.h"
 #include "chess/core/Square.h"
 #include "tests/chess/BoardFixture.h"
 
@@ -77,4 +78,28 @@ TEST(Piece, ColorsByCodeRange) {
     for (char c : std::string("pnbrqk")) EXPECT_EQ(ColorOfLetter(c), 0) << c;
     for (char c : std::string(" .xX0\x7f")) EXPECT_EQ(ColorOfLetter(c), -1) << c;
     EXPECT_EQ(ColorOfLetter('\0'), -1);
+}
+
+// Each number that stands for a side elsewhere comes back to the same side,
+// and the letters' sides agree with their case.
+TEST(Side, EachEncodingComesBackToTheSameSide) {
+    for (const Side side : {Side::White, Side::Black}) {
+        EXPECT_NE(Opponent(side), side);
+        EXPECT_EQ(Opponent(Opponent(side)), side);
+        EXPECT_EQ(SideOfWhite(IsWhite(side)), side);
+        EXPECT_EQ(SideOfIndex(SideIndex(side)), side);
+        EXPECT_EQ(SideOfPieceColor(PieceColorOf(side)), side);
+        EXPECT_EQ(SideOfSign(SideSign(side)), side);
+    }
+    EXPECT_EQ(SideIndex(Side::White), engine::White);
+    EXPECT_EQ(SideIndex(Side::Black), engine::Black);
+    EXPECT_EQ(SideOfPieceColor(-1), std::nullopt);
+    for (const char c : PieceAlphabet) {
+        const std::optional<Side> side = SideOfLetter(c);
+        if (c == Blank)
+            EXPECT_EQ(side, std::nullopt);
+        else
+            EXPECT_EQ(side, SideOfWhite(c == ToUpperLetter(c))) << c;
+    }
+    EXPECT_EQ(SideOfLetter('x'), std::nullopt);
 }

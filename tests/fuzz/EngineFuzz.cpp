@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int depth = 1 + in.Byte() % 2;
 
     TEnginePosition position;
-    position.Load(board.Cells(), white, castling, ep);
+    position.Load(board.Cells(), SideOfWhite(white), castling, ep);
     int colors[64], kinds[64];
     for (int s = 0; s < 64; ++s) colors[s] = position.ColorAt(s), kinds[s] = position.PieceAt(s);
     (void)position.Perft(2);

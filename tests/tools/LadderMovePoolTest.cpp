@@ -35,7 +35,7 @@ TEST(LadderMovePool, TheJobsPositionAndRulesReachTheEngine) {
     TMovePool pool(1, [&](const TContestant&, TMoveChooser& c, int, const std::atomic<bool>*) {
         fullRulesSeen = c.Engine().FullRulesOn() ? 1 : 0;
         // The loaded position: Black to move, the pawn on e4.
-        EXPECT_EQ(c.Position().Side(), engine::Black);
+        EXPECT_EQ(c.Position().Mover(), engine::Black);
         EXPECT_EQ(c.Position().PieceAt(36), engine::Pawn);
         return engine::EngineMove{12, 28, 0, 0};  // e7e5
     });

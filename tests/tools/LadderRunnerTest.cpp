@@ -31,7 +31,7 @@ bool BlackPawnOn(const TEnginePosition& e, const char* name) {
 // answers e5, Qh4 mate.
 EngineMove FoolsMate(const TContestant&, TMoveChooser& chooser, int, const std::atomic<bool>*) {
     const TEnginePosition& e = chooser.Position();
-    if (e.Side() == engine::White)
+    if (e.Mover() == engine::White)
         return WhitePawnOn(e, "f2") ? EngineMove{Sq("f2"), Sq("f3"), 0, 0} : EngineMove{Sq("g2"), Sq("g4"), 0, 0};
     return BlackPawnOn(e, "e7") ? EngineMove{Sq("e7"), Sq("e5"), 0, 0} : EngineMove{Sq("d8"), Sq("h4"), 0, 0};
 }
@@ -77,7 +77,7 @@ TEST(LadderRunner, EachColourOfAGameIsPlayedByItsSide) {
     TRunHooks hooks;
     hooks.PickMove = [&](const TContestant& side, TMoveChooser& c, int limitMs, const std::atomic<bool>* s) {
         std::lock_guard lock(mutex);
-        moved.push_back(std::string(side.Name()) + (c.Position().Side() == engine::White ? " w" : " b"));
+        moved.push_back(std::string(side.Name()) + (c.Position().Mover() == engine::White ? " w" : " b"));
         return FoolsMate(side, c, limitMs, s);
     };
     RunLadder(options, std::vector<TOpening>(1), hooks);
@@ -136,7 +136,7 @@ TEST(LadderRunner, ARefusedMoveStopsTheRunWithThePositionAndTheMove) {
     TRunHooks hooks;
     hooks.PickMove = [](const TContestant& side, TMoveChooser& c, int limitMs, const std::atomic<bool>* s) {
         // Novice's moves as Black: a pawn three squares forward.
-        if (side.GetLevel() == Level::Novice && c.Position().Side() == engine::Black)
+        if (side.GetLevel() == Level::Novice && c.Position().Mover() == engine::Black)
             return EngineMove{Sq("a7"), Sq("a4"), 0, 0};
         return side.ChooseMove(c, limitMs, s);
     };

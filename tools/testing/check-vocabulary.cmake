@@ -1,7 +1,8 @@
 # Checks that each conversion of the chess vocabulary lives in one place:
 # the board's squares and the engines' 0-based squares (chess/core/
-# EngineSquares.h), the piece letters (chess/core/Piece.h), and between the
-# board component and the engines' position (chess/rules/BoardAndEngine.h).
+# EngineSquares.h), the piece letters (chess/core/Piece.h), the numbers that
+# stand for a side (chess/core/Side.h), and between the board component and
+# the engines' position (chess/rules/BoardAndEngine.h).
 # A copy of one of them elsewhere in the program's sources fails the check.
 #
 #   cmake -DROOT=<source tree> -P tools/testing/check-vocabulary.cmake
@@ -16,6 +17,9 @@ set(RULES
   "a square made 0-based by hand@SquareIndex\\([^()]*\\) *- *1@chess/core/EngineSquares.h,chess/core/Square.h"
   "a 0-based square made a board square by hand@static_cast<Square>\\([^()]* *\\+ *1\\)@chess/core/EngineSquares.h"
   "a table of piece letters@\"(PNBRQK|pnbrqk|NBRQ|nbrq|PNBRQKpnbrqk)\"@chess/core/Piece.h"
+  "a side made a number by hand@(whiteToMove_?|WhiteToMove(\\(\\))?|[^A-Za-z_.]white) *\\? *(-?1 *: *-?1|0 *: *1|1 *: *0|(engine::)?White *: *(engine::)?Black)@chess/core/Side.h"
+  "the scene's side to move read by hand@SideToMove *[!=]= *-?1([^0-9]|$)@chess/core/Side.h"
+  "a piece letter's side read by hand@ColorOfLetter\\([^)]*\\) *== *[01]([^0-9]|$)@chess/core/Piece.h"
   "a board loaded into an engine position by hand@Load\\([a-z_]*\\.Cells\\(\\)@chess/rules/BoardAndEngine.h"
   "an engine move played on the board by hand@SetPromotionPiece\\(.*PromotionLetter@chess/rules/BoardAndEngine.h"
   "the game's position keys gathered by hand@PositionsSoFar\\(\\).*KeyOfSquares@chess/rules/BoardAndEngine.h"

@@ -12,8 +12,6 @@ namespace zelkor::ladder {
 
 namespace {
 
-constexpr int kWhite = 0;
-constexpr int kBlack = 1;
 
 // A board and the game on it. Its engines and generators belong to the
 // pool's job while one is out.
@@ -31,8 +29,8 @@ public:
 private:
     TGameRecord& Record(const TSlot& slot) { return results_.Games[static_cast<size_t>(slot.Game)]; }
     const TPairing& PairingOf(const TGameRecord& game) const { return options_.Pairings[game.Pairing]; }
-    TContestant SideOfColour(const TGameRecord& game, int colour) const;
-    int ColourToMove(const TSlot& slot) const { return slot.Referee.Board().WhiteToMove() ? kWhite : kBlack; }
+    TContestant SideOfColour(const TGameRecord& game, Side colour) const;
+    Side ColourToMove(const TSlot& slot) const { return slot.Referee.Board().ToMove(); }
 
     void StartGame(TSlot& slot, int game);
     // Hands the side to move's job to the pool, or, once the game has
@@ -81,8 +79,8 @@ TRun::TRun(const TLadderOptions& options, const std::vector<TOpening>& openings,
     pool_ = std::make_unique<TMovePool>(slots, std::move(pick));
 }
 
-TContestant TRun::SideOfColour(const TGameRecord& game, int colour) const {
-    const bool first = (colour == kWhite) == game.FirstIsWhite;
+TContestant TRun::SideOfColour(const TGameRecord& game, Side colour) const {
+    const bool first = IsWhite(colour) == game.FirstIsWhite;
     return first ? PairingOf(game).First : PairingOf(game).Second;
 }
 
@@ -103,12 +101,13 @@ TLadderResults TRun::Play() {
 void TRun::StartGame(TSlot& slot, int game) {
     slot.Game = game;
     const TGameRecord& record = Record(slot);
-    for (int colour : {kWhite, kBlack}) {
-        slot.Choosers[colour] = std::make_unique<TMoveChooser>();
-        slot.Choosers[colour]->Random() =
+    for (Side colour : {Side::White, Side::Black}) {
+        auto& chooser = slot.Choosers[static_cast<size_t>(SideIndex(colour))];
+        chooser = std::make_unique<TMoveChooser>();
+        chooser->Random() =
             SeededGenerator(options_.Seed, TSeedUse::Side,
                             {static_cast<uint32_t>(record.Pairing), static_cast<uint32_t>(record.Number),
-                             static_cast<uint32_t>(colour)});
+                             static_cast<uint32_t>(SideIndex(colour))});
     }
     slot.Referee.NewGame();
     for (const engine::EngineMove move : openings_[static_cast<size_t>(record.Opening)])
@@ -127,14 +126,14 @@ void TRun::Advance(int slotIndex) {
 
 void TRun::Submit(int slotIndex) {
     TSlot& slot = *slots_[static_cast<size_t>(slotIndex)];
-    const int colour = ColourToMove(slot);
+    const Side colour = ColourToMove(slot);
     TMoveJob job;
     job.Slot = slotIndex;
     job.Side = SideOfColour(Record(slot), colour);
     job.Position = slot.Referee.View();
     job.FullRules = options_.FullRules;
     job.LimitMs = options_.LimitMs;
-    job.Chooser = slot.Choosers[colour].get();
+    job.Chooser = slot.Choosers[static_cast<size_t>(SideIndex(colour))].get();
     pool_->Submit(std::move(job));
     ++inFlight_;
 }
@@ -166,9 +165,9 @@ std::vector<double>& TRun::TimesOf(const TContestant& side) {
 }
 
 std::string TRun::MoveOfSideToMove(const TSlot& slot) const {
-    const int colour = ColourToMove(slot);
+    const Side colour = ColourToMove(slot);
     return "the move of " + std::string(SideOfColour(results_.Games[static_cast<size_t>(slot.Game)], colour).Name()) +
-           (colour == kWhite ? " (White)" : " (Black)");
+           (IsWhite(colour) ? " (White)" : " (Black)");
 }
 
 void TRun::Refused(const TSlot& slot, engine::EngineMove move, const std::string& what) const {

@@ -95,7 +95,7 @@ void TReferee::AfterMove(bool pawnMoved) {
 int TReferee::Result() const {
     if (end_ != TGameEnd::Mate) return 0;
     // The side to move is the side that was mated.
-    return board_.WhiteToMove() ? -1 : 1;
+    return SideSign(Opponent(board_.ToMove()));
 }
 
 TPositionView TReferee::View() const {

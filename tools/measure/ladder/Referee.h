@@ -46,7 +46,7 @@ struct TPositionView {
     // Half moves since the last capture or pawn move.
     int HalfMoveClock = 0;
 
-    void LoadInto(TEnginePosition& position) const { position.Load(Cells, WhiteToMove, Castling, EnPassant); }
+    void LoadInto(TEnginePosition& position) const { position.Load(Cells, SideOfWhite(WhiteToMove), Castling, EnPassant); }
 };
 
 // A move the board refused, with the position and the move in its text:

@@ -220,10 +220,10 @@ struct TSoak {
     // The player's move, found by the second engine, once the board has the
     // player to move (with Black, the engine's first move comes first).
     bool PlayerMoves() {
-        if (board.WhiteToMove() != (PlayerSide(s.Options) == 1)) return false;
+        if (SideSign(board.ToMove()) != PlayerSide(s.Options)) return false;
         std::array<char, 65> cells{};
         for (int i = 1; i <= 64; ++i) cells[size_t(i)] = board.PieceAt(static_cast<Square>(i));
-        playerPosition.Load(cells, board.WhiteToMove(), board.CastlingAllowed(), board.EnPassant());
+        playerPosition.Load(cells, SideOfWhite(board.WhiteToMove()), board.CastlingAllowed(), board.EnPassant());
         const engine::EngineMove m = player.Think(playerPosition, Random(1, 4));
         const int from = m.From + 1, to = m.To + 1;
         if (s.Record.At(from) * s.Record.SideToMove <= 0)
@@ -247,11 +247,11 @@ struct TSoak {
         TApplication& app = TApplication::Instance();
         int plies = 0;
         const int interruptAt = Random(0, 9) == 0 ? Random(2, 40) : -1;  // one game in ten is cut short
-        int lastMove = board.CurrentMove() * 2 + (board.WhiteToMove() ? 0 : 1);
+        int lastMove = board.CurrentMove() * 2 + SideIndex(board.ToMove());
         for (;;) {
             app.ProcessMessages();
             CatchUpShadow();
-            const int ply = board.CurrentMove() * 2 + (board.WhiteToMove() ? 0 : 1);
+            const int ply = board.CurrentMove() * 2 + SideIndex(board.ToMove());
             if (ply != lastMove) {
                 ++plies;
                 lastMove = ply;
