@@ -75,12 +75,14 @@ int Run(const TLadderOptions& options) {
     return 0;
 }
 
-// zelkor-uci of the same build: beside this program's folder.
+// zelkor-uci of the same build: the build tree mirrors the sources, so it
+// is tools/programs/uci/ beside this program's tools/measure/ladder/.
 std::string DefaultUciProgram() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return "zelkor-uci";
-    return (self.parent_path().parent_path() / "uci" / "zelkor-uci").string();
+    const std::filesystem::path tools = self.parent_path().parent_path().parent_path();
+    return (tools / "programs" / "uci" / "zelkor-uci").string();
 }
 
 // Quoted for /bin/sh.
