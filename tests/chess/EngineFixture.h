@@ -31,8 +31,9 @@ inline void LoadPosition(TEnginePosition& position, const std::string& fen) {
     LoadBoard(position, board);
 }
 
-// The levels' engine and the position it searches, with the limits of
-// its next search kept between calls.
+// The levels' engine and the position it searches. `Limits` holds what
+// bounds every search but its depth and stop, which Think takes; the game's
+// rules and history are set on `Engine` itself.
 struct TEngineOnPosition {
     TChessEngine Engine;
     TEnginePosition Position;
@@ -49,12 +50,6 @@ struct TEngineOnPosition {
     std::vector<TChessEngine::RootScore> ScoreRootMoves(int depth, bool replies) {
         return Engine.ScoreRootMoves(Position, depth, replies);
     }
-    void SetDeadline(std::optional<TSearchLimits::TimePoint> at) { Limits.Deadline = at; }
-    void SetIterationDeadline(std::optional<TSearchLimits::TimePoint> at) { Limits.IterationDeadline = at; }
-    void SetNodeLimit(uint64_t nodes) { Limits.Nodes = nodes; }
-    void SetFullRules(bool on) { Engine.SetFullRules(on); }
-    void SetGameHistory(std::vector<uint64_t> keys) { Engine.SetGameHistory(std::move(keys)); }
-    void SetGameFiftyCount(int halfMoves) { Engine.SetGameFiftyCount(halfMoves); }
     uint64_t Nodes() const { return Engine.Nodes(); }
     engine::EngineMove BestMove() const { return Engine.BestMove(); }
     bool DeadlineReached() const { return Engine.DeadlineReached(); }

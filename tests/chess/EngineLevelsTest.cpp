@@ -34,12 +34,9 @@ void Load(TChessBoard& board, const std::string& fen) {
 // pawn move) when asked.
 void LoadEngine(TEngineOnPosition& engine, const TChessBoard& board, bool fullRules, int fiftyCount = 0) {
     LoadBoard(engine.Position, board);
-    engine.SetFullRules(fullRules);
-    engine.SetGameFiftyCount(fiftyCount);
-    std::vector<uint64_t> keys;
-    if (fullRules)
-        for (std::string_view position : board.PositionsSoFar()) keys.push_back(TEnginePosition::KeyOfSquares(position));
-    engine.SetGameHistory(keys);
+    engine.Engine.SetFullRules(fullRules);
+    engine.Engine.SetGameFiftyCount(fiftyCount);
+    engine.Engine.SetGameHistory(fullRules ? GamePositionKeys(board) : std::vector<uint64_t>{});
 }
 
 bool PlayOnBoard(TChessBoard& board, engine::EngineMove m) {
@@ -97,7 +94,7 @@ TEST(FullRules, OffByDefaultAndOffLeavesTheSearchAsItWas) {
     EXPECT_FALSE(plain.Engine.FullRulesOn());
     LoadEngine(plain, board, false);
     LoadEngine(switched, board, true);
-    switched.SetFullRules(false);
+    switched.Engine.SetFullRules(false);
     const auto a = plain.Think(4);
     const auto b = switched.Think(4);
     EXPECT_EQ(a, b);
@@ -158,13 +155,13 @@ TEST(Deadline, ASearchPastItsDeadlinePlaysItsLastWholeIteration) {
     TEngineOnPosition limited;
     LoadEngine(limited, board, false);
     // Already past: the first iteration still finishes, the second stops.
-    limited.SetDeadline(std::chrono::steady_clock::now());
+    limited.Limits.Deadline = std::chrono::steady_clock::now();
     const engine::EngineMove m = limited.Think(8);
     EXPECT_TRUE(limited.DeadlineReached());
     EXPECT_EQ(m, depthOne);
     EXPECT_EQ(limited.BestMove(), depthOne);
 
-    limited.SetDeadline(std::nullopt);
+    limited.Limits.Deadline.reset();
     LoadEngine(limited, board, false);
     limited.Think(2);
     EXPECT_FALSE(limited.DeadlineReached());
@@ -189,7 +186,7 @@ TEST(Deadline, NodeAndIterationLimitsKeepTheLastWholeIteration) {
 
     TEngineOnPosition limited;
     LoadEngine(limited, board, false);
-    limited.SetNodeLimit(iterations[2].Nodes + 1);  // one node into the fourth iteration
+    limited.Limits.Nodes = iterations[2].Nodes + 1;  // one node into the fourth iteration
     int ran = 0;
     EXPECT_EQ(limited.Think(5, nullptr, [&](const SearchIteration&) { ++ran; }), moves[2]);
     EXPECT_EQ(ran, 3);
@@ -198,7 +195,7 @@ TEST(Deadline, NodeAndIterationLimitsKeepTheLastWholeIteration) {
 
     TEngineOnPosition late;  // a new engine: the last search's line would order the moves
     LoadEngine(late, board, false);
-    late.SetIterationDeadline(std::chrono::steady_clock::now());
+    late.Limits.IterationDeadline = std::chrono::steady_clock::now();
     ran = 0;
     EXPECT_EQ(late.Think(5, nullptr, [&](const SearchIteration&) { ++ran; }), moves[0]);
     EXPECT_EQ(ran, 1);
