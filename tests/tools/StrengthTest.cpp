@@ -11,9 +11,9 @@ namespace {
 
 TEST(Strength, TheLevelsRiseInElo) {
     const auto levels = MeasuredStrengths();
-    ASSERT_EQ(levels.size(), AllLevels().size());
+    ASSERT_EQ(levels.size(), EveryLevel().size());
     for (size_t i = 0; i < levels.size(); ++i) {
-        EXPECT_EQ(levels[i].Id, AllLevels()[i].Id);
+        EXPECT_EQ(levels[i].Id, EveryLevel()[i].Id);
         if (i > 0) {
             EXPECT_GT(levels[i].Elo, levels[i - 1].Elo);
         }
@@ -39,8 +39,8 @@ TEST(Strength, AnEloBlendsTheTwoLevelsAroundIt) {
 
     EXPECT_EQ(BlendForElo(0).Lower, Level::Beginner);
     EXPECT_EQ(BlendForElo(0).Upper, Level::Beginner);
-    EXPECT_EQ(BlendForElo(4000).Upper, Level::Hard);
-    EXPECT_EQ(PickLevel(BlendForElo(4000), *std::make_unique<std::mt19937_64>(1)), Level::Hard);
+    EXPECT_EQ(BlendForElo(4000).Upper, Level::Master);
+    EXPECT_EQ(PickLevel(BlendForElo(4000), *std::make_unique<std::mt19937_64>(1)), Level::Master);
 
     std::mt19937_64 random(7);
     int upper = 0;

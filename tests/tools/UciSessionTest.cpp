@@ -32,7 +32,9 @@ struct UciSessionTest : ::testing::Test {
     std::condition_variable saidMore;
     std::unique_ptr<UciSession> session;
 
-    void Start(bool synchronous = true, int maxPerftDepth = 3, int maxSearchDepth = 6) {
+    // Most cases are about the levels' search at the depth `go` gives, so
+    // the session starts at Level Depth; a null `level` keeps the default.
+    void Start(bool synchronous = true, int maxPerftDepth = 3, int maxSearchDepth = 6, const char* level = "Depth") {
         UciSession::Options options;
         options.Synchronous = synchronous;
         options.DefaultDepth = 3;
@@ -47,6 +49,7 @@ struct UciSessionTest : ::testing::Test {
                 saidMore.notify_all();
             },
             options);
+        if (level) Feed({std::string("setoption name Level value ") + level});
     }
     // Waits until a line starting with `prefix` has been said (false after
     // a minute: a hang).
@@ -116,7 +119,7 @@ using Lines = std::vector<std::string>;
 
 TEST_F(UciSessionTest, AnswersTheHandshakeAndIgnoresWhatItHasNothingToDoWith) {
     EXPECT_EQ(Send({"uci"}), (Lines{"id name Zelkor Chess", "id author the Zelkor Chess developers",
-                                    "option name Level type combo default Depth var Depth var Beginner var Novice "
+                                    "option name Level type combo default Master var Depth var Beginner var Novice "
                                     "var Easy var Medium var Hard var Master",
                                     "option name Hash type spin default 64 min 1 max 1024",
                                     "option name Master Weights type string default <empty>",
@@ -250,6 +253,23 @@ TEST_F(UciSessionTest, LevelsAndFullRulesAreOptions) {
     Send({"setoption name FullRules value true",
           "position fen 6k1/8/8/8/8/8/q7/6K1 w - - 0 1 moves g1h1 a2a3 h1g1 a3a2", "go depth 3"});
     EXPECT_EQ(BestMove(), "g1h1");
+}
+
+// Without a Level set the session plays Master, at full strength: the same
+// search as Level Master, not the levels' search at the depth `go` gives
+// (each on a session of its own: Master's move ordering learns from one
+// search to the next).
+TEST_F(UciSessionTest, PlaysMasterUnlessToldOtherwise) {
+    const auto nodesAt = [&](const char* level) {
+        Start(/*synchronous=*/true, 3, 6, level);
+        Send({"position startpos moves e2e4", "go depth 4"});
+        EXPECT_TRUE(LegalHere(BestMove()));
+        return Field(LastIteration(), "nodes");
+    };
+    const std::string byDefault = nodesAt(nullptr);
+    ASSERT_FALSE(byDefault.empty());
+    EXPECT_EQ(nodesAt("Master"), byDefault);
+    EXPECT_NE(nodesAt("Depth"), byDefault);
 }
 
 TEST_F(UciSessionTest, GoFindsAMateInOne) {
@@ -571,8 +591,9 @@ TEST_F(UciSessionTest, StrengthAndOverheadOptionsTakeNumbersInRange) {
 }
 
 // With the strength limited, UCI_Elo picks the level: the weakest Elo plays
-// the gentlest level (one info line, then the move), the strongest plays
-// Hard's depth; without the limit the Level option holds again.
+// the gentlest level (one info line, then the move), Hard's Elo Hard's own
+// depth, the strongest Master (which keeps to `go depth`); without the
+// limit the Level option holds again.
 TEST_F(UciSessionTest, UciEloChoosesTheLevelWhenTheStrengthIsLimited) {
     Send({"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 0",
           "position fen 7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", "go depth 5"});
@@ -580,8 +601,13 @@ TEST_F(UciSessionTest, UciEloChoosesTheLevelWhenTheStrengthIsLimited) {
     EXPECT_EQ(said[0].rfind("info depth " + std::to_string(LevelInfo(Level::Beginner).Depth) + " nodes", 0), 0u)
         << said[0];
     EXPECT_TRUE(LegalHere(BestMove()));
-    Send({"setoption name UCI_Elo value 9999", "go depth 5"});
+    const int hardElo = MeasuredStrengths()[MeasuredStrengths().size() - 2].Elo;
+    ASSERT_EQ(MeasuredStrengths()[MeasuredStrengths().size() - 2].Id, Level::Hard);
+    Send({"setoption name UCI_Elo value " + std::to_string(hardElo), "position startpos moves e2e4", "go depth 3"});
     EXPECT_EQ(Field(LastIteration(), "depth"), std::to_string(LevelInfo(Level::Hard).Depth)) << LastIteration();
+    Send({"setoption name UCI_Elo value 9999", "go depth 3"});
+    EXPECT_EQ(Field(LastIteration(), "depth"), "3") << LastIteration();
+    EXPECT_TRUE(LegalHere(BestMove()));
     Send({"setoption name UCI_LimitStrength value false", "go depth 2"});
     EXPECT_EQ(Field(LastIteration(), "depth"), "2") << LastIteration();
 }

@@ -1,7 +1,7 @@
 # Checks the UCI program as a chess program sees it, through its standard
 # input and output: perft counts of the standard positions, and for every
 # position of the benchmark the depth-5 move and node count that
-# tools/measure/bench/expected.txt holds. Run for the native program and for the
+# tools/measure/bench/expected.txt holds for the levels' search (Level Depth). Run for the native program and for the
 # Windows one (through RUN, the emulator).
 #
 #   cmake -DUCI=<program> [-DRUN=<emulator>] -DPOSITIONS=<positions.fen>
@@ -73,7 +73,7 @@ foreach(line IN LISTS expected)
   list(GET parts 2 move)
   list(GET parts 3 nodes)
   list(GET fens ${index} fen)
-  uci("position fen ${fen}\ngo depth 5\n" out)
+  uci("setoption name Level value Depth\nposition fen ${fen}\ngo depth 5\n" out)
   # The last report before the move is the whole search's.
   string(REGEX MATCHALL "nodes [0-9]+" reports "${out}")
   list(POP_BACK reports last)

@@ -13,12 +13,16 @@ namespace {
 // Hard 1631 [1130, 1783] against 1900. Stockfish plays no weaker than 1350,
 // so the gentle levels are placed below Easy by the ladder's steps between
 // them (Easy - Novice +200, Novice - Beginner +282; see docs/measurements.md).
-constexpr std::array<TLevelStrength, 5> kStrengths = {{
+// Master, by the clock: 2117 [2033, 2204] from 60 games at 10 s + 0.1 s
+// against stockfish at 2100 (Master's moves chosen as the game chooses
+// them).
+constexpr std::array<TLevelStrength, 6> kStrengths = {{
     {Level::Beginner, 938},
     {Level::Novice, 1220},
     {Level::Easy, 1420},
     {Level::Medium, 1511},
     {Level::Hard, 1631},
+    {Level::Master, 2117},
 }};
 
 } // namespace

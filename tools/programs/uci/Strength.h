@@ -14,7 +14,7 @@ struct TLevelStrength {
     int Elo;
 };
 
-// Beginner .. Hard with their measured Elo, rising (how they were measured:
+// Beginner .. Hard and Master with their measured Elo, rising (how they were measured:
 // the table of `zelkor-ladder --engine` matches in docs/measurements.md).
 std::span<const TLevelStrength> MeasuredStrengths();
 int WeakestElo();

@@ -65,7 +65,7 @@ bool UciSession::HandleLine(std::string_view line) {
     if (command == "uci") {
         Say("id name Zelkor Chess");
         Say("id author the Zelkor Chess developers");
-        std::string levels = "option name Level type combo default Depth var Depth";
+        std::string levels = "option name Level type combo default Master var Depth";
         for (const TLevelInfo& level : EveryLevel()) levels += " var " + std::string(level.Name);
         Say(levels);
         Say("option name Hash type spin default " + std::to_string(TTranspositionTable::kDefaultMb) + " min 1 max " +

@@ -118,8 +118,9 @@ private:
     std::mutex stopMutex_;
     std::condition_variable stopped_;
     bool openEnded_ = false;  // the running search is an analysis (set before it starts)
-    // Empty: `go depth` as given (the default); else the level's own play.
-    std::optional<Level> level_;
+    // The level's own play, Master (the strongest) unless set; empty for
+    // `Depth`: the levels' search at the depth `go` gives.
+    std::optional<Level> level_ = Level::Master;
     bool fullRules_ = false;
     int moveOverheadMs_ = kDefaultMoveOverheadMs;
     bool limitStrength_ = false;
