@@ -6,7 +6,7 @@
 //
 // The file is named for the unit, the streaming output with its worker and
 // its exception (EAudioException), not after TStreamOut alone;
-// tools/audiobench includes it by this name.
+// tools/measure/audiobench includes it by this name.
 
 #include <atomic>
 #include <condition_variable>

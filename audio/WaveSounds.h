@@ -4,7 +4,7 @@
 // quick plays overlap.
 //
 // The file is named for the unit, the sound device with the wave list and
-// its items, not after TSoundDevice alone; tools/audiobench includes it by
+// its items, not after TSoundDevice alone; tools/measure/audiobench includes it by
 // this name.
 
 #include <memory>

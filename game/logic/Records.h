@@ -5,7 +5,7 @@
 //
 // The file is named for what it holds, the shell's records (TSceneState
 // with TGameRecord, TGameOptions, TMoveAnimation and the enumerations they
-// use), not after one of them; tools/sharpbench includes it by this name.
+// use), not after one of them; tools/measure/sharpbench includes it by this name.
 
 #include <array>
 #include <cstdint>

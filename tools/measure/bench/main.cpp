@@ -10,7 +10,7 @@
 //
 // --search master makes the depth, --expect and --write-expect modes search
 // with Master's search to the depth (a fresh 16 MB table for each search)
-// instead of the levels' search; tools/bench/expected-master.txt holds its
+// instead of the levels' search; tools/measure/bench/expected-master.txt holds its
 // moves and node counts.
 //
 // --master searches each position with Master's search for MS milliseconds
