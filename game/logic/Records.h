@@ -112,6 +112,11 @@ struct TGameOptions {
     OnOff ShowLastMove = OnOff::On;  // the last move's squares marked on both boards
     OnOff ShowCheck = OnOff::On;     // a king in check marked on both boards
     OnOff ShowLegalMoves = OnOff::On;  // where the selected piece may move, marked on both boards
+    // The game in progress and the finished games are kept between runs
+    // (the options always are).
+    OnOff KeepGames = OnOff::On;
+
+    bool operator==(const TGameOptions&) const = default;
 };
 
 // The level of play a difficulty stands for; none for a fixed depth.
