@@ -1,8 +1,9 @@
 #pragma once
-// Ends the program promptly on an interrupt (SIGINT) or a termination
-// request (SIGTERM), whatever its main thread is doing at the time.
+// Ends the program promptly on an interrupt (SIGINT), a termination
+// request (SIGTERM) or the end of its terminal or session (SIGHUP, Linux),
+// whatever its main thread is doing at the time.
 //
-// A thread of its own waits for the two signals (they are blocked in every
+// A thread of its own waits for the signals (they are blocked in every
 // other thread). The first one asks the program to quit in its ordinary
 // way, through `requestQuit`, and ends the program's child processes (a
 // message box runs in one, and the main thread waits for it to be closed).

@@ -72,6 +72,7 @@ void InstallTerminationGuard(std::function<void()> requestQuit, std::chrono::mil
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);  // the terminal or the session it ran in is gone
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread([set, requestQuit = std::move(requestQuit), grace] {
         NameCurrentThread("signals");
