@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "game/Scene.h"
@@ -16,6 +18,7 @@
 #include "platform/ProgramPath.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/Termination.h"
+#include "platform/UserFolders.h"
 #include "platform/sdl/VideoSession.h"
 
 namespace {
@@ -73,6 +76,10 @@ int main(int, char**) {
     int code = 0;
     {
         game::TSceneForm scene(&events);
+        std::string why;
+        std::optional<TUserFolders> folders = FindUserFolders(why);
+        if (!folders) std::fprintf(stderr, "Zelkor Chess: %s\n", why.c_str());
+        scene.KeepBetweenRuns(std::move(folders));
         scene.FormCreate();
         if (!app.Terminated()) {
             scene.FormShow();

@@ -33,6 +33,10 @@ public:
 
     // " Run in fullscreen mode".
     bool CheckBox1Checked() const { return checked_; }
+    void SetCheckBox1Checked(bool value) {
+        checked_ = value;
+        dirty_ = true;
+    }
 
     // Closes the launcher (the start button's action).
     void Button1Click() { closed_ = true; }

@@ -113,6 +113,7 @@ TSceneForm::TSceneForm(TSdlEventSource* events)
 
     ShowLauncher = [this] {
         TMainForm launcher(events_);
+        launcher.SetCheckBox1Checked(LauncherTicked);
         launcher.ShowModal();
         return launcher.CheckBox1Checked();
     };
@@ -134,8 +135,13 @@ void TSceneForm::FormCreate() {
     ChessBoard1.NewGame();
     app.OnException = [this](TObject*, const std::string& message) { AppException(message); };
     SetDefaultOptions(State);
+    if (Keeper) {
+        Keeper->Open(keptFolders_);
+        LauncherTicked = Keeper->FullScreen();
+    }
     State.Screen = ScreenMode::Startup;
     const bool fullScreen = ShowLauncher ? ShowLauncher() : false;
+    if (Keeper) Keeper->SetFullScreen(fullScreen);
     // Interrupted from outside (the terminal) while the launcher was open.
     if (app.Terminated()) return;
     if (!Device.Initialize()) {
@@ -150,7 +156,14 @@ void TSceneForm::FormCreate() {
     State.Pulse = 20;
     State.PulseStep = -1;
     State.State = GameState::YourMove;
+    if (Keeper) Keeper->ResumeKeptGame();
     Cues.PlayMusic(Theme::Title);
+}
+
+void TSceneForm::KeepBetweenRuns(std::optional<TUserFolders> folders) {
+    keptFolders_ = std::move(folders);
+    Keeper = std::make_unique<TGameKeeper>(State, Flow, ChessBoard1);
+    Keeper->OnProblem = [](const std::string& problem) { std::fprintf(stderr, "Zelkor Chess: %s\n", problem.c_str()); };
 }
 
 void TSceneForm::FormShow() {
@@ -162,6 +175,7 @@ void TSceneForm::FormShow() {
 void TSceneForm::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    if (Keeper) Keeper->Finish();
     Cues.StopMusic();
 }
 

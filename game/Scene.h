@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "assets/AssetDb.h"
@@ -17,6 +18,7 @@
 #include "audio/WaveSounds.h"
 #include "chess/rules/ChessBoard.h"
 #include "game/AudioCues.h"
+#include "game/keeping/GameKeeper.h"
 #include "game/logic/GameFlow.h"
 #include "game/Graph.h"
 #include "game/logic/Input.h"
@@ -67,6 +69,15 @@ public:
 
     // Shows the launcher and returns the full-screen choice; replaced by tests.
     std::function<bool()> ShowLauncher;
+    // The launcher's " Run in fullscreen mode" box when it opens.
+    bool LauncherTicked = true;
+
+    // What the game keeps between runs; none unless KeepBetweenRuns is
+    // called before FormCreate (tests keep nothing).
+    std::unique_ptr<TGameKeeper> Keeper;
+    // The options, the game in progress and the finished games are kept in
+    // `folders` (none: nothing is kept, and the status bar says so).
+    void KeepBetweenRuns(std::optional<TUserFolders> folders);
 
     // Start-up, in the form's order: the board, the exception handler, the
     // defaults, the launcher, the device with the content, full screen,
@@ -74,7 +85,7 @@ public:
     void FormCreate();
     // Hides the system's mouse pointer (the scene draws its own).
     void FormShow();
-    // Stops the music.
+    // Stops the music; what is kept is written for the last time.
     void FormDestroy();
 
     void DeviceInitialize(bool& success);
@@ -84,7 +95,10 @@ public:
         Graph.DeviceRender();
     }
     void TimerTimer();
-    void TimerProcess() { Flow.TimerProcess(); }
+    void TimerProcess() {
+        Flow.TimerProcess();
+        if (Keeper) Keeper->Tick();
+    }
     void AppException(const std::string& message);
 
     // Input, in scene pixels.
@@ -111,6 +125,7 @@ private:
     // The detail of the content in use: 1, or 2 for the double-detail set
     // (2x/zelkor.def) while the picture is drawn at the display's own
     // resolution at kDetailThreshold times its size or more.
+    std::optional<TUserFolders> keptFolders_;
     int contentDetail_ = 1;
     bool detailUnavailable_ = false;
     TSdlEventSource* events_;

@@ -195,6 +195,7 @@ bool TGameFlow::TakeBack() {
         r.BlackSeconds = turns.back().BlackSeconds;
     }
     clock_.SetEnabled(true);
+    Changed();
     return true;
 }
 
@@ -231,6 +232,8 @@ void TGameFlow::Timer1Timer() {
 // ---- Moves ----
 
 void TGameFlow::ResetGame() {
+    if (OnLeavingGame) OnLeavingGame();
+    resumePending_ = false;
     TGameRecord& r = s_.Record;
     r.Squares = StartingSquares;
     r.SideToMove = int8_t(PlayerSide(s_.Options));
@@ -256,8 +259,10 @@ void TGameFlow::ResetGame() {
     NoteTurnClocks();
     s_.LastMoveFrom = s_.LastMoveTo = s_.CheckSquare = 0;
     s_.GameBegun = false;
+    s_.RecordText.clear();
     ClearHint();
     clock_.SetEnabled(true);
+    Changed();
 }
 
 void TGameFlow::ApplyEngineOptions() {
@@ -273,6 +278,13 @@ bool TGameFlow::GameInProgress() const { return s_.GameBegun && s_.State != Game
 
 void TGameFlow::ContinueGame() {
     ApplyEngineOptions();
+    if (resumePending_) {
+        // The engine takes its side, and thinks at once when it is to move.
+        resumePending_ = false;
+        const bool playerWhite = IsWhite(SideOfSign(PlayerSide(s_.Options)));
+        board_.SetComputerPlaysWhite(!playerWhite);
+        board_.SetComputerPlaysBlack(playerWhite);
+    }
     // The clocks stand still while a piece glides; its arrival starts them.
     clock_.SetEnabled(s_.State != GameState::GameOver && !s_.Move.Animating);
     ShowNotice("Game continued");
@@ -309,23 +321,9 @@ void TGameFlow::ShowNotice(std::string text) {
 
 bool TGameFlow::PlayOnFrom(const TPgnGame& game) {
     if (s_.Screen != ScreenMode::Game || s_.State != GameState::YourMove || s_.Move.Animating) return false;
-    // The moves are set up, not played in this game: the flow hears nothing
-    // of them and the engine plays no side meanwhile.
-    DetachBoardEvents();
-    board_.SetComputerPlaysWhite(false);
-    board_.SetComputerPlaysBlack(false);
-    ApplyFen(board_, game.Start);
-    bool replayed = true;
-    for (const engine::EngineMove& move : game.Moves) {
-        if (!PlayEngineMove(board_, move)) {
-            replayed = false;
-            break;
-        }
-    }
-    // The board's own repetition rule may stop a game that PGN allows: the
-    // last position is then set up alone.
-    if (!replayed) ApplyFen(board_, game.EndPosition());
-    AttachBoardEvents();
+    if (OnLeavingGame) OnLeavingGame();
+    resumePending_ = false;
+    SetUpOnBoard(game);
 
     const bool playerWhite = board_.WhiteToMove();
     s_.Options.ArmyChoice = playerWhite ? 1 : 2;
@@ -346,7 +344,61 @@ bool TGameFlow::PlayOnFrom(const TPgnGame& game) {
     board_.SetComputerPlaysWhite(!playerWhite);
     board_.SetComputerPlaysBlack(playerWhite);
     clock_.SetEnabled(true);
+    s_.RecordText.clear();
+    Changed();
     return true;
+}
+
+void TGameFlow::SetUpOnBoard(const TPgnGame& game) {
+    // The moves are set up, not played in this game: the flow hears nothing
+    // of them and the engine plays no side meanwhile.
+    DetachBoardEvents();
+    board_.SetComputerPlaysWhite(false);
+    board_.SetComputerPlaysBlack(false);
+    ApplyFen(board_, game.Start);
+    bool replayed = true;
+    for (const engine::EngineMove& move : game.Moves) {
+        if (!PlayEngineMove(board_, move)) {
+            replayed = false;
+            break;
+        }
+    }
+    // The board's own repetition rule may stop a game that PGN allows: the
+    // last position is then set up alone.
+    if (!replayed) ApplyFen(board_, game.EndPosition());
+    AttachBoardEvents();
+}
+
+void TGameFlow::ResumeGame(const TPgnGame& game, const std::vector<TSceneState::TTurnClocks>& turns, int whiteSeconds,
+                           int blackSeconds) {
+    if (OnLeavingGame) OnLeavingGame();
+    ApplyEngineOptions();  // the rules the moves were played under
+    SetUpOnBoard(game);
+    TGameRecord& r = s_.Record;
+    r.SetMover(board_.ToMove());
+    r.LocationOffsetX = {0, 13};
+    r.LocationOffsetY = {0, 73};
+    r.WhiteSeconds = std::max(0, whiteSeconds);
+    r.BlackSeconds = std::max(0, blackSeconds);
+    FollowBoard();  // and the check mark
+    MarkLastMove();
+    s_.Move.Animating = false;
+    s_.SelectedSquare = 0;
+    s_.SelectedPiece = 0;
+    const bool playerToMove = board_.ToMove() == SideOfSign(PlayerSide(s_.Options));
+    s_.State = playerToMove ? GameState::YourMove : GameState::ComputerThinking;
+    s_.GameBegun = true;
+    s_.RecordText.clear();
+    ClearHint();
+    // The clocks of the turns that are still on the board.
+    const int ply = board_.TakeBackCount();
+    s_.TurnClocks.clear();
+    for (const TSceneState::TTurnClocks& turn : turns)
+        if (turn.Ply <= ply && (s_.TurnClocks.empty() || turn.Ply > s_.TurnClocks.back().Ply)) s_.TurnClocks.push_back(turn);
+    if (playerToMove) NoteTurnClocks();
+    clock_.SetEnabled(false);
+    resumePending_ = true;
+    Changed();
 }
 
 void TGameFlow::StartMoveAnimation() {
@@ -421,6 +473,7 @@ void TGameFlow::ChessBoard1LegalMove(Square oldSq, Square newSq) {
     // scene still has Black to move.
     if (board_.CurrentMove() == 1 && r.Mover() == Side::Black) r.SetMover(Side::White);
     s_.GameBegun = true;
+    Changed();
     ClearHint();
     s_.LastMoveFrom = SquareIndex(oldSq);
     s_.LastMoveTo = SquareIndex(newSq);
@@ -452,6 +505,7 @@ void TGameFlow::EndGame() {
     s_.State = GameState::GameOver;
     clock_.SetEnabled(false);
     s_.Window = OpenWindow::GameMenu;
+    Changed();
 }
 
 void TGameFlow::ChessBoard1Mate() {

@@ -25,6 +25,9 @@ public:
 
     // Empty: silent.
     std::function<void(SoundCue)> OnPlaySound;
+    // The game on the board is about to be replaced (a new game, a pasted
+    // one, one resumed): the last moment to record it. Empty: skipped.
+    std::function<void()> OnLeavingGame;
 
     // The board component the flow plays on.
     const TChessBoard& Board() const { return board_; }
@@ -69,6 +72,14 @@ public:
     // the other, the clocks start at zero. Only at the player's move;
     // false, with nothing changed, otherwise.
     bool PlayOnFrom(const TPgnGame& game);
+    // Sets up a game kept from an earlier run, to be continued
+    // (ContinueGame) from the last position of `game`: its moves are played
+    // on the board so that they can be taken back, the player keeps the
+    // side the options give, the clocks and the clocks of each turn are as
+    // given. The options (side, level, rules) are the game's own, set
+    // before. The engine takes its side only when the game is continued.
+    void ResumeGame(const TPgnGame& game, const std::vector<TSceneState::TTurnClocks>& turns, int whiteSeconds,
+                    int blackSeconds);
     // H at the player's move: the engine works out a good move on its own
     // thread (the Medium search, or the level chosen when that searches
     // deeper) while the player may go on; its squares are then marked and
@@ -132,9 +143,18 @@ private:
     // The hint asked for or shown goes.
     void ClearHint();
 
+    // Plays `game`'s moves on the board from its start, unheard by the
+    // flow and with the engine playing neither side; when the board's own
+    // rules stop it part way, the last position is set up alone.
+    void SetUpOnBoard(const TPgnGame& game);
+    // The game changed in a way worth keeping (GameVersion).
+    void Changed() { ++s_.GameVersion; }
+
     TSceneState& s_;
     TChessBoard& board_;
     TWindowTimer& clock_;
+    // A resumed game whose engine has not yet taken its side.
+    bool resumePending_ = false;
 };
 
 } // namespace zelkor::game

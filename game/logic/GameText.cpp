@@ -21,12 +21,6 @@ FenPosition FenOfState(const TBoardState& state) {
     return p;
 }
 
-std::string ComputerName(const TSceneState& state) {
-    if (const std::optional<Level> level = DifficultyLevel(state.Options.Difficulty))
-        return "Zelkor Chess (" + std::string(LevelInfo(*level).Name) + ")";
-    return "Zelkor Chess (depth " + std::to_string(state.Record.EngineDepth) + ")";
-}
-
 std::string ResultOf(const TSceneState& state) {
     if (state.State != GameState::GameOver) return "*";
     if (state.Winner == 1) return "1-0";
@@ -36,6 +30,12 @@ std::string ResultOf(const TSceneState& state) {
 
 } // namespace
 
+std::string ComputerName(const TSceneState& state) {
+    if (const std::optional<Level> level = DifficultyLevel(state.Options.Difficulty))
+        return "Zelkor Chess (" + std::string(LevelInfo(*level).Name) + ")";
+    return "Zelkor Chess (depth " + std::to_string(state.Record.EngineDepth) + ")";
+}
+
 std::string SanOfBoardMove(const TChessBoard& board, Square from, Square to, char promotion) {
     const TGamePosition position(FenOfState(board.State()));
     const engine::EngineMove* move = position.FindLegal(EngineSquare(from), EngineSquare(to), PromotionCode(promotion));
@@ -43,6 +43,10 @@ std::string SanOfBoardMove(const TChessBoard& board, Square from, Square to, cha
 }
 
 std::string GameAsPgn(const TChessBoard& board, const TSceneState& state, std::string_view date) {
+    return WritePgn(GameOnBoard(board, state, date));
+}
+
+TPgnGame GameOnBoard(const TChessBoard& board, const TSceneState& state, std::string_view date) {
     const std::vector<TPlayedMove> played = board.MovesPlayed();
     TPgnGame game;
     game.Start = FenOfState(played.empty() ? board.State() : played.front().Before);
@@ -65,7 +69,7 @@ std::string GameAsPgn(const TChessBoard& board, const TSceneState& state, std::s
     game.SetTag("White", playerWhite ? "Player" : ComputerName(state));
     game.SetTag("Black", playerWhite ? ComputerName(state) : "Player");
     game.Result = ResultOf(state);
-    return WritePgn(game);
+    return game;
 }
 
 std::string TodayForPgn() {

@@ -16,6 +16,11 @@ namespace zelkor::game {
 // Black, `date` as "YYYY.MM.DD"), the moves and the result ("*" while the
 // game goes on).
 std::string GameAsPgn(const TChessBoard& board, const TSceneState& state, std::string_view date);
+// The same game, before it is written.
+TPgnGame GameOnBoard(const TChessBoard& board, const TSceneState& state, std::string_view date);
+// The computer's name in a game's record at the options' level:
+// "Zelkor Chess (Medium)", "Zelkor Chess (depth 5)".
+std::string ComputerName(const TSceneState& state);
 
 // The move from `from` to `to` in the board's position in SAN ("Nf3",
 // "exd6", "e8=Q+"), `promotion` being the promoted piece's letter or a

@@ -143,6 +143,13 @@ struct TSceneState {
     // A move has been played (or a game pasted) since the last new game:
     // while the game has not ended, a new game asks first (TGameFlow::GameInProgress).
     bool GameBegun = false;
+    // Counts every change of the game worth keeping: a move played on the
+    // board, a take-back, a new, pasted or resumed game, its end.
+    uint32_t GameVersion = 0;
+    // The player's record against the level of the game that ended, for
+    // the end-of-game window ("Against Medium: 3 won, 1 drawn, 5 lost");
+    // empty when not known.
+    std::string RecordText;
     // Who won the game that ended: 1 White, -1 Black, 0 nobody (a draw).
     int Winner = 0;
     // A short line the status bar shows instead of the state's text for

@@ -27,6 +27,9 @@ protected:
         // first: a program it served would take that display's size for
         // this one's.
         EXPECT_EQ(std::system((std::string(ZELKOR_WINE_RUN) + " --wait-server").c_str()), 0);
+        // The tests share one Wine prefix, and with it the user's roaming
+        // folder: each starts without a game or options kept by another.
+        EXPECT_EQ(std::system((std::string(ZELKOR_WINE_RUN) + " --forget-kept").c_str()), 0);
         return Start({}, ZELKOR_WINE_RUN, {program});
     }
     // How much of a region of the window differs from the golden picture:

@@ -279,6 +279,7 @@ protected:
         installDir_ = lines[0] + "\\Programs\\Zelkor Chess";
         unixInstallDir_ = UnixPath(lines[0]) / "Programs" / "Zelkor Chess";
         unixStartMenu_ = UnixPath(lines[1]) / "Microsoft" / "Windows" / "Start Menu" / "Programs";
+        unixKept_ = UnixPath(lines[1]) / "Zelkor Chess";
         unixDesktop_ = UnixPath(lines[2]) / "Desktop";
         unixTemp_ = UnixPath(lines[3]);
         ASSERT_TRUE(fs::is_directory(unixStartMenu_)) << unixStartMenu_;
@@ -350,6 +351,8 @@ protected:
         fs::remove(unixDesktop_ / kShortcut, ec);
         // The default folder is the prefix's own, which holds nothing else.
         fs::remove_all(unixInstallDir_, ec);
+        // What the game kept between runs.
+        fs::remove_all(unixKept_, ec);
         WaitForWineServer();
         // The folders the uninstallers' copies ran from (NSIS's ~nsuN.tmp),
         // which they leave empty.
@@ -462,7 +465,7 @@ protected:
     }
 
     std::string installDir_;
-    fs::path unixInstallDir_, unixStartMenu_, unixDesktop_, unixTemp_;
+    fs::path unixInstallDir_, unixStartMenu_, unixDesktop_, unixTemp_, unixKept_;
     bool ready_ = false;
     int runs_ = 0;
 };
