@@ -42,6 +42,7 @@ TSceneForm::TSceneForm(TSdlEventSource* events)
     Windows.OnStopMusic = [this] { Cues.StopMusic(); };
     Windows.OnTerminate = [] { TApplication::Instance().Terminate(); };
     Graph.OnDrawWindow = [this] { WindowsView.Draw(); };
+    WindowsView.OptionsPage = [this] { return Windows.OptionsPage(); };
 
     Device.SetWidth(1024);
     Device.SetHeight(768);

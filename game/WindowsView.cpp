@@ -64,21 +64,32 @@ void TWindowsView::DrawNewGameConfirm() {
 }
 
 void TWindowsView::DrawOptions() {
-    for (int i = 1; i <= int(kOptionLabels.size()); ++i) {
+    // Rows 1 to "Return" show their lines; below the rule, the page's lines
+    // and "More Options" with the page. An empty row shows nothing.
+    const int page = OptionsPage ? OptionsPage() : 1;
+    auto label = [&](int row) -> std::string_view {
+        if (row == kOptionPageItem) return kOptionPageLabel;
+        const int line = OptionLineAt(row, page);
+        return line != 0 ? kOptionLabels[size_t(line - 1)] : std::string_view{};
+    };
+    for (int i = 1; i <= kOptionPageItem; ++i) {
+        const std::string_view text = label(i);
+        if (text.empty()) continue;
         const int y = 155 + 40 * (i - 1);
-        const std::string_view label = kOptionLabels[size_t(i - 1)];
-        graph_.Text(2, label, 87, y + 1, kWhite, kWhite);
+        graph_.Text(2, text, 87, y + 1, kWhite, kWhite);
         if (s_.HoverItem == i) {
-            graph_.Text(2, label, 87, y + 1, kBlack, kBlack);
-            graph_.Text(2, label, 86, y, kWhite, kWhite);
+            graph_.Text(2, text, 87, y + 1, kBlack, kBlack);
+            graph_.Text(2, text, 86, y, kWhite, kWhite);
         } else {
-            graph_.Text(2, label, 86, y, 0xFF223322, 0xFF223322);
+            graph_.Text(2, text, 86, y, 0xFF223322, 0xFF223322);
         }
     }
-    for (int k = 0; k < int(kOptionLabels.size()); ++k) {
-        if (k + 1 == kOptionReturnItem) continue;
+    for (int k = 0; k < kOptionPageItem; ++k) {
+        const int row = k + 1, line = OptionLineAt(row, page);
+        if (row == kOptionReturnItem || (line == 0 && row != kOptionPageItem)) continue;
         canvas_.FillRect(233, 152 + 40 * k, 120, 30, 0xFF252525, fxSub);
-        const std::string_view value = OptionValueText(s_.Options, k);
+        const std::string value =
+            row == kOptionPageItem ? OptionPageText(page) : std::string(OptionValueText(s_.Options, line - 1));
         graph_.Text(2, value, 237, 156 + 40 * k, 0xFF888888, 0xFF888888);
         graph_.Text(2, value, 236, 155 + 40 * k, kWhite, kWhite);
     }

@@ -4,6 +4,7 @@
 // end-of-game window. Called once per frame by the scene's drawing.
 
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "game/Graph.h"
@@ -18,6 +19,10 @@ public:
 
     // The open window; nothing when none is open.
     void Draw();
+
+    // The options list's page to show (TSceneWindows::OptionsPage); page 1
+    // when empty.
+    std::function<int()> OptionsPage;
 
 private:
     void DrawMainMenu();

@@ -42,9 +42,19 @@ std::string_view OptionValueText(const TGameOptions& o, int k) {
     case 11: return pick(kShown, int(o.ShowLastMove) - 1);
     case 12: return pick(kShown, int(o.ShowCheck) - 1);
     case 13: return pick(kShown, int(o.ShowLegalMoves) - 1);
+    case 14: return pick(kYesNo, int(o.KeepGames) - 1);
     default: return {};
     }
 }
+
+int OptionLineAt(int row, int page) {
+    if (row >= 1 && row < kOptionFirstPagedRow) return row;
+    if (row < kOptionFirstPagedRow || row >= kOptionPageItem || page < 1 || page > kOptionPageCount) return 0;
+    const int line = kOptionFirstPagedRow + kOptionLinesPerPage * (page - 1) + (row - kOptionFirstPagedRow);
+    return line <= int(kOptionLabels.size()) ? line : 0;
+}
+
+std::string OptionPageText(int page) { return std::to_string(page) + " / " + std::to_string(kOptionPageCount); }
 
 TSceneWindows::TSceneWindows(TSceneState& state, TGameFlow& flow, TChessBoard& board, TWindowTimer& clock)
     : s_(state), flow_(flow), board_(board), clock_(clock) {}
@@ -99,7 +109,10 @@ void TSceneWindows::ShowOptions() {
     s_.Screen = ScreenMode::Menu;
     s_.Window = OpenWindow::OptionsList;
     s_.HoverItem = 0;
+    optionsPage_ = 1;
 }
+
+void TSceneWindows::NextOptionsPage() { optionsPage_ = optionsPage_ >= kOptionPageCount ? 1 : optionsPage_ + 1; }
 
 void TSceneWindows::ShowQuitConfirm() {
     s_.Screen = ScreenMode::Menu;
@@ -118,7 +131,13 @@ void TSceneWindows::HoverTest(int x, int y) {
     switch (s_.Window) {
     case OpenWindow::MainMenu: test(int(kMainMenuItems.size()), MainMenuItemBox); break;
     case OpenWindow::QuitConfirm: test(int(kQuitItems.size()), QuitButtonBox); break;
-    case OpenWindow::OptionsList: test(int(kOptionLabels.size()), OptionItemBox); break;
+    case OpenWindow::OptionsList:
+        // The rows of lines and "More Options"; an empty row is none.
+        s_.HoverItem = 0;
+        for (int row = 1; row <= kOptionPageItem; ++row)
+            if (OptionItemBox(row).Contains(x, y) && (row == kOptionPageItem || OptionLineAt(row, optionsPage_) != 0))
+                s_.HoverItem = row;
+        break;
     case OpenWindow::HelpBar: test(int(kHelpBarItems.size()), HelpBarButtonBox); break;
     case OpenWindow::GameMenu: test(int(kGameMenuItems.size()), GameMenuButtonBox); break;
     case OpenWindow::NewGameConfirm: test(int(kNewGameItems.size()), QuitButtonBox); break;
@@ -142,8 +161,13 @@ void TSceneWindows::Click() {
         else if (item == 2 && OnTerminate) OnTerminate();
         break;
     case OpenWindow::OptionsList:
-        if (item >= 1 && item <= std::max(10, int(kOptionLabels.size()))) PlaySound(SoundCue::Click);
-        OptionClick(item);
+        if (item == kOptionPageItem) {
+            PlaySound(SoundCue::Click);
+            NextOptionsPage();
+        } else if (const int line = OptionLineAt(item, optionsPage_); line != 0) {
+            PlaySound(SoundCue::Click);
+            OptionClick(line);
+        }
         break;
     case OpenWindow::HelpBar:
         if (item == 1) ShowMainMenu();
@@ -232,6 +256,7 @@ void TSceneWindows::OptionClick(int item) {
     case 12: o.ShowLastMove = Toggled(o.ShowLastMove); break;
     case 13: o.ShowCheck = Toggled(o.ShowCheck); break;
     case 14: o.ShowLegalMoves = Toggled(o.ShowLegalMoves); break;
+    case 15: o.KeepGames = Toggled(o.KeepGames); break;
     default: break;
     }
 }

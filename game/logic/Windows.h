@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "chess/rules/ChessBoard.h"
@@ -26,13 +27,25 @@ struct TItemBox {
 inline constexpr std::array<std::string_view, 4> kMainMenuItems = {"play game", "help", "options", "quit"};
 inline constexpr std::array<std::string_view, 2> kQuitItems = {" Cancel", " Quit"};
 inline constexpr std::string_view kQuitTitle = "Are you sure you want to quit?";
-// After "Return", the lines beyond the first design.
-inline constexpr std::array<std::string_view, 14> kOptionLabels = {
+// The options' lines, numbered from 1 in this order. After "Return", the
+// lines beyond the first design.
+inline constexpr std::array<std::string_view, 15> kOptionLabels = {
     "Your Army",       "Difficulty", "Depth",      "Location",  "Classic Board", "Music",
     "Sound Effects",   "Engine Priority", "Return", "Time Limit", "Full Rules", "Last Move", "Check",
-    "Legal Moves"};
-// The row of "Return", which has no value.
+    "Legal Moves",     "Keep Games"};
+// The line and row of "Return", which has no value. Rows 1 to it show
+// lines 1 to it.
 inline constexpr int kOptionReturnItem = 9;
+// Below the rule after "Return", the lines after it are shown a page at a
+// time: rows 10 to 13 show the page's lines (a row past the last line is
+// empty) and row 14, "More Options", turns to the next page, the last to
+// the first.
+inline constexpr int kOptionFirstPagedRow = kOptionReturnItem + 1;
+inline constexpr int kOptionLinesPerPage = 4;
+inline constexpr int kOptionPageItem = kOptionFirstPagedRow + kOptionLinesPerPage;
+inline constexpr std::string_view kOptionPageLabel = "More Options";
+inline constexpr int kOptionPageCount =
+    (int(kOptionLabels.size()) - kOptionReturnItem + kOptionLinesPerPage - 1) / kOptionLinesPerPage;
 inline constexpr std::array<std::string_view, 3> kHelpBarItems = {" Menu", " Options", " Quit"};
 inline constexpr std::array<std::string_view, 3> kGameMenuItems = {" Cancel", " Rematch", " Menu"};
 inline constexpr std::string_view kGameMenuTitle = "Please select to continue";
@@ -46,9 +59,15 @@ TItemBox OptionItemBox(int i);
 TItemBox HelpBarButtonBox(int i);
 TItemBox GameMenuButtonBox(int i);
 
-// The value shown beside options row k (0..7: army, difficulty, depth,
-// location, classic board, music, sound effects, engine priority).
+// The value shown beside options line k + 1 (k in 0..14, kOptionLabels'
+// order); nothing for "Return".
 std::string_view OptionValueText(const TGameOptions& options, int k);
+// The line shown on options row `row` (1..kOptionPageItem) at page `page`
+// (1..kOptionPageCount); 0 for an empty row, for "More Options" and for any
+// other row or page.
+int OptionLineAt(int row, int page);
+// The value beside "More Options": the page and the page count, "1 / 2".
+std::string OptionPageText(int page);
 
 class TSceneWindows {
 public:
@@ -75,13 +94,19 @@ public:
     void ShowQuitConfirm();
 
     // The open window's hover test: sets HoverItem (0: none under the
-    // pointer); nothing when no window is open.
+    // pointer; in the options list the row, an empty row none); nothing
+    // when no window is open.
     void HoverTest(int x, int y);
     // The open window's click handler, acting on HoverItem.
     void Click();
 
-    // One click on options item `item` (1..9), as the options list does it.
+    // One click on options line `item` (1..15, kOptionLabels' order), as
+    // the options list does it, whatever page shows the line.
     void OptionClick(int item);
+    // The options list's page (1..kOptionPageCount); ShowOptions shows page 1.
+    int OptionsPage() const { return optionsPage_; }
+    // What "More Options" does: the next page, after the last the first.
+    void NextOptionsPage();
 
 private:
     void PlaySound(SoundCue cue);
@@ -91,6 +116,7 @@ private:
     TGameFlow& flow_;
     TChessBoard& board_;
     TWindowTimer& clock_;
+    int optionsPage_ = 1;
 };
 
 } // namespace zelkor::game

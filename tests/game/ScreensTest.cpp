@@ -17,6 +17,7 @@
 #include "chess/notation/Pgn.h"
 #include "game/Graph.h"
 #include "game/WindowsView.h"
+#include "game/logic/Windows.h"
 #include "tests/game/GameParts.h"
 #include "tests/gfx/GameContentFixture.h"
 #include "tests/support/BuildPaths.h"
@@ -37,6 +38,7 @@ protected:
     void SetUp() override {
         GameContentTest::SetUp();
         graph.OnDrawWindow = [this] { windowsView.Draw(); };
+        windowsView.OptionsPage = [this] { return windows.OptionsPage(); };
         NewGameWithoutEngine();
     }
     void TearDown() override { board.StopThinking(); }
@@ -151,6 +153,7 @@ protected:
 
     TGraph graph{s, canvas, images, fonts};
     TWindowsView windowsView{s, graph, canvas};
+    TSceneWindows windows{s, flow, board, clock};
 };
 
 // Drawn as on a display twice the picture's size: each picture and glyph
@@ -286,6 +289,16 @@ TEST_F(ScreensTest, LegalMovesAndAHintAreMarkedOnBothBoards) {
 TEST_F(ScreensTest, OptionsListOverTheTitle) {
     ShowOptions();
     ExpectGolden("options");
+}
+
+// The second page below the rule: "Legal Moves", "Keep Games" (set to No,
+// hovered), two empty rows, and "More Options" at 2 / 2.
+TEST_F(ScreensTest, OptionsListAtItsSecondPage) {
+    ShowOptions();
+    windows.NextOptionsPage();
+    s.Options.KeepGames = OnOff::Off;
+    s.HoverItem = 11;
+    ExpectGolden("options_more");
 }
 
 TEST_F(ScreensTest, QuitConfirmationWithQuitHovered) {

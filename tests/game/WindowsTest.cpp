@@ -209,6 +209,104 @@ TEST_F(WindowsTest, OtherOptionsToggleOrCycleAndEveryItemClickSounds) {
     EXPECT_EQ(sounds, std::vector<SoundCue>(10, SoundCue::Click)) << "each options click, Return too, plays the click";
 }
 
+// Below the rule after "Return" the lines come four a page: each row is
+// hovered and clicked on its page, and the click changes the value of its
+// line and of no other, with the click; an empty row has no hover, no
+// click and no sound. Above the rule the rows are their lines on any page.
+TEST_F(WindowsTest, BelowTheRuleEachRowIsTheLineOfItsPageAndAnEmptyRowIsInert) {
+    EXPECT_EQ(kOptionPageCount, 2) << "six lines after Return, four a page";
+    struct Case {
+        int Page, Row, Line;  // Line 0: an empty row
+    } cases[] = {
+        {1, 10, 10}, {1, 11, 11}, {1, 12, 12}, {1, 13, 13},  // Time Limit, Full Rules, Last Move, Check
+        {2, 10, 14}, {2, 11, 15}, {2, 12, 0},  {2, 13, 0},   // Legal Moves, Keep Games, two empty rows
+        {2, 4, 4},   {2, 7, 7},                              // above the rule: Location, Sound Effects
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "page " << c.Page << ", row " << c.Row);
+        SetDefaultOptions(s);
+        windows.ShowOptions();
+        for (int page = 1; page < c.Page; ++page) ClickOption(kOptionPageItem);
+        ASSERT_EQ(windows.OptionsPage(), c.Page);
+        EXPECT_EQ(OptionLineAt(c.Row, c.Page), c.Line);
+        const TGameOptions before = s.Options;
+        sounds.clear();
+        const TItemBox b = OptionItemBox(c.Row);
+        windows.HoverTest((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        EXPECT_EQ(s.HoverItem, c.Line != 0 ? c.Row : 0);
+        windows.Click();
+        for (int k = 0; k < int(kOptionLabels.size()); ++k) {
+            const bool changed = OptionValueText(s.Options, k) != OptionValueText(before, k);
+            EXPECT_EQ(changed, k + 1 == c.Line) << kOptionLabels[size_t(k)];
+        }
+        if (c.Line == 0) {
+            EXPECT_EQ(s.Options, before);
+        }
+        EXPECT_EQ(sounds, std::vector<SoundCue>(c.Line != 0 ? 1 : 0, SoundCue::Click));
+        EXPECT_EQ(windows.OptionsPage(), c.Page);
+        EXPECT_EQ(s.Window, OpenWindow::OptionsList);
+    }
+    // Rows and pages outside the list show no line.
+    for (const auto& [row, page] : {std::pair{0, 1}, {kOptionPageItem, 1}, {kOptionPageItem + 1, 1}, {10, 0}, {10, 3}})
+        EXPECT_EQ(OptionLineAt(row, page), 0) << "row " << row << ", page " << page;
+}
+
+// "More Options" turns the page with the click, the last to the first, and
+// changes no option; the list opens again at its first page however it is
+// reached.
+TEST_F(WindowsTest, MoreOptionsTurnsThePagesRoundAndTheListOpensAtTheFirst) {
+    windows.ShowOptions();
+    const TGameOptions before = s.Options;
+    for (const auto& [page, shown] : {std::pair{2, "2 / 2"}, {1, "1 / 2"}, {2, "2 / 2"}}) {
+        ClickOption(kOptionPageItem);
+        EXPECT_EQ(windows.OptionsPage(), page);
+        EXPECT_EQ(OptionPageText(windows.OptionsPage()), shown);
+        EXPECT_EQ(s.HoverItem, kOptionPageItem);
+    }
+    EXPECT_EQ(s.Options, before);
+    EXPECT_EQ(sounds, std::vector<SoundCue>(3, SoundCue::Click));
+
+    struct Way {
+        const char* What;
+        std::function<void()> Reopen;
+    } ways[] = {
+        {"Return, then options from the main menu",
+         [this] {
+             ClickOption(kOptionReturnItem);
+             ClickItem(MainMenuItemBox, 3);
+         }},
+        {"the help bar's Options",
+         [this] {
+             windows.ShowHelp();
+             ClickItem(HelpBarButtonBox, 2);
+         }},
+    };
+    for (const Way& way : ways) {
+        windows.ShowOptions();
+        ClickOption(kOptionPageItem);
+        ASSERT_EQ(windows.OptionsPage(), 2) << way.What;
+        way.Reopen();
+        EXPECT_EQ(s.Window, OpenWindow::OptionsList) << way.What;
+        EXPECT_EQ(windows.OptionsPage(), 1) << way.What;
+    }
+}
+
+// "Keep Games" is line 15 wherever it shows: Yes at first, each click
+// toggles it and nothing else.
+TEST_F(WindowsTest, KeepGamesTogglesBetweenYesAndNo) {
+    windows.ShowOptions();
+    EXPECT_EQ(kOptionLabels[14], "Keep Games");
+    EXPECT_EQ(OptionValueText(s.Options, 14), "Yes");
+    for (const auto& [value, shown] : {std::pair{OnOff::Off, "No"}, {OnOff::On, "Yes"}}) {
+        TGameOptions expected = s.Options;
+        expected.KeepGames = value;
+        windows.OptionClick(15);
+        EXPECT_EQ(s.Options, expected);
+        EXPECT_EQ(OptionValueText(s.Options, 14), shown);
+    }
+    EXPECT_EQ(s.Window, OpenWindow::OptionsList);
+}
+
 TEST_F(WindowsTest, MusicOffStopsTheMusicAndOnRestartsNothing) {
     windows.ShowOptions();
     ClickOption(6);
