@@ -108,6 +108,12 @@ void TWindowsView::DrawGameMenu() {
         graph_.Text(2, result, x, 318, 0xFF00FFFF, 0xFF00FFFF);
     }
     DrawButtons(kGameMenuItems, 364, 397);
+    // The player's record against the level, under the buttons, when kept.
+    if (!s_.RecordText.empty()) {
+        const int x = 512 - RoundToEven(graph_.TextWidth(2, s_.RecordText) / 2);
+        graph_.Text(2, s_.RecordText, x + 1, 432, kBlack, kBlack);
+        graph_.Text(2, s_.RecordText, x, 431, 0xFFCCCCCC, 0xFFCCCCCC);
+    }
 }
 
 } // namespace zelkor::game

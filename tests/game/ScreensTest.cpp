@@ -316,6 +316,12 @@ TEST_F(ScreensTest, EndOfGameWindowOverAFinishedGame) {
     ExpectGolden("game_over");
 }
 
+TEST_F(ScreensTest, EndOfGameWindowWithThePlayersRecordAgainstTheLevel) {
+    ShowGameOver();
+    s.RecordText = "Against Medium: 3 won, 1 drawn, 5 lost";
+    ExpectGolden("game_over_record");
+}
+
 TEST_F(ScreensAtTwiceTheDetailTest, TitleWithItsRingOfPiecesAndTheMainMenu) {
     ShowTitle();
     ExpectGolden("title");
