@@ -8,6 +8,7 @@
 #include "game/MainForm.h"
 #include "chess/notation/Pgn.h"
 #include "platform/Application.h"
+#include "platform/LastWords.h"
 #include "platform/sdl/Clipboard.h"
 #include "platform/sdl/MessageBox.h"
 #include "platform/ProgramPath.h"
@@ -165,6 +166,8 @@ void TSceneForm::KeepBetweenRuns(std::optional<TUserFolders> folders) {
     keptFolders_ = std::move(folders);
     Keeper = std::make_unique<TGameKeeper>(State, Flow, ChessBoard1);
     Keeper->OnProblem = [](const std::string& problem) { std::fprintf(stderr, "Zelkor Chess: %s\n", problem.c_str()); };
+    // A lost display ends the program at once: what is kept is written first.
+    SetLastWords([this] { Keeper->Finish(); });
 }
 
 void TSceneForm::FormShow() {
@@ -176,7 +179,10 @@ void TSceneForm::FormShow() {
 void TSceneForm::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
-    if (Keeper) Keeper->Finish();
+    if (Keeper) {
+        SetLastWords(nullptr);
+        Keeper->Finish();
+    }
     Cues.StopMusic();
 }
 

@@ -5,6 +5,7 @@
 
 #include "chess/core/CastlingRules.h"
 #include "chess/core/EngineSquares.h"
+#include "chess/position/EnginePosition.h"
 #include "chess/rules/ChessBoard.h"
 #include "chess/notation/TextError.h"
 
@@ -100,11 +101,15 @@ bool ParseFen(std::string_view fen, FenPosition& out, std::string& error) {
     }
     if (whiteKings != 1 || blackKings != 1) return Fail(error, "each side needs exactly one king");
 
-    TChessBoard probe;
-    probe.SetPosition(p.Placement);
-    const bool notToMoveInCheck = p.WhiteToMove ? probe.BlackKingAttacked(Square::None, Square::None)
-                                                : probe.WhiteKingAttacked(Square::None, Square::None);
-    if (notToMoveInCheck) return Fail(error, "the side not to move is in check");
+    // The squares alone, without a board component (and its engine's
+    // thread): a FEN is read on any thread.
+    std::array<char, 65> cells{};
+    cells[0] = Blank;
+    for (size_t i = 0; i < 64; ++i) cells[i + 1] = p.Placement[i];
+    TEnginePosition probe;
+    const Side mover = SideOfWhite(p.WhiteToMove);
+    probe.Load(cells, mover, CastleSet{}, Square::None);
+    if (probe.KingInCheck(SideIndex(Opponent(mover)))) return Fail(error, "the side not to move is in check");
 
     auto at = [&](Square sq) {
         const int i = EngineSquare(sq);

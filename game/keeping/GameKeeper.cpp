@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 #include "game/keeping/KeptText.h"
 #include "game/keeping/SavedGame.h"
@@ -20,13 +19,6 @@ constexpr uint64_t kMaxGamesBytes = uint64_t{1} << 30;
 
 std::string Utf8(const std::filesystem::path& path) { return PathText(path); }
 
-// The keeper of the run, for a program ended by exit() from inside a
-// library (the display connection lost): what is kept is still written.
-TGameKeeper* liveKeeper = nullptr;
-void FinishAtExit() {
-    if (liveKeeper) liveKeeper->Finish();
-}
-
 } // namespace
 
 TGameKeeper::TGameKeeper(TSceneState& state, TGameFlow& flow, TChessBoard& board)
@@ -35,7 +27,6 @@ TGameKeeper::TGameKeeper(TSceneState& state, TGameFlow& flow, TChessBoard& board
 }
 
 TGameKeeper::~TGameKeeper() {
-    if (liveKeeper == this) liveKeeper = nullptr;
     Finish();
     flow_.OnLeavingGame = nullptr;
 }
@@ -65,6 +56,16 @@ void TGameKeeper::Open(const std::optional<TUserFolders>& folders) {
                 held ? "Another Zelkor Chess keeps the game in progress" : "Nothing is kept between runs");
     } else {
         keeping_ = true;
+        // The copy that holds the lock is the only one that writes: a
+        // temporary file left beside a kept one is from a run that was
+        // killed while it wrote, the old file still whole beside it.
+        for (const std::filesystem::path& folder : {config_, data_}) {
+            std::error_code ec;
+            for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+                const std::string name = Utf8(entry.path().filename());
+                if (name.starts_with(".") && name.find(".new-") != std::string::npos) std::filesystem::remove(entry.path(), ec);
+            }
+        }
     }
 
     // The options, even for a second copy (it only reads them).
@@ -96,8 +97,6 @@ void TGameKeeper::Open(const std::optional<TUserFolders>& folders) {
     if (keeping_) {
         writer_ = std::thread([this] { WriterLoop(); });
         Queue({TJob::Scan, GamesPath(), {}});
-        static const bool registered = std::atexit(FinishAtExit) == 0;
-        if (registered) liveKeeper = this;
     }
 }
 
@@ -199,20 +198,27 @@ void TGameKeeper::SaveGame() {
         savedGameOnDisk_ = false;
         return;
     }
-    if (gameDate_.empty()) gameDate_ = TodayForPgn();
-    Queue({TJob::Replace, SavedGamePath(), WriteSavedGame(board_, s_, gameDate_)});
+    Queue({TJob::Replace, SavedGamePath(), {}, GameText(true)});
     savedGameOnDisk_ = true;
 }
 
 void TGameKeeper::RecordGame() {
     if (keeping_ && !recorded_ && s_.Options.KeepGames == OnOff::On && s_.GameBegun && !board_.MovesPlayed().empty()) {
-        if (gameDate_.empty()) gameDate_ = TodayForPgn();
-        Queue({TJob::Append, GamesPath(), FinishedGameRecord(GameOnBoard(board_, s_, gameDate_))});
+        Queue({TJob::Append, GamesPath(), {}, GameText(false)});
         if (savedGameOnDisk_ && !gameBlocked_) Queue({TJob::Remove, SavedGamePath(), {}});
         savedGameOnDisk_ = false;
     }
     recorded_ = true;
     savedVersion_ = s_.GameVersion;
+}
+
+std::function<std::string()> TGameKeeper::GameText(bool saved) {
+    if (gameDate_.empty()) gameDate_ = TodayForPgn();
+    // Taken now, written on the writing thread: the main thread only copies.
+    return [played = board_.MovesPlayed(), current = board_.State(), state = s_, date = gameDate_, saved] {
+        return saved ? WriteSavedGame(played, current, state, date)
+                     : FinishedGameRecord(GameOfMoves(played, current, state, date));
+    };
 }
 
 void TGameKeeper::LeaveGame() {
@@ -276,9 +282,10 @@ void TGameKeeper::Queue(TJob job) {
     {
         std::lock_guard lock(mutex_);
         // A replacement waiting last in line takes the newer text.
-        if (job.What == TJob::Replace && !jobs_.empty() && jobs_.back().What == TJob::Replace && jobs_.back().Path == job.Path)
+        if (job.What == TJob::Replace && !jobs_.empty() && jobs_.back().What == TJob::Replace && jobs_.back().Path == job.Path) {
             jobs_.back().Text = std::move(job.Text);
-        else
+            jobs_.back().Make = std::move(job.Make);
+        } else
             jobs_.push_back(std::move(job));
     }
     wake_.notify_all();
@@ -307,8 +314,9 @@ void TGameKeeper::WriterLoop() {
 void TGameKeeper::Run(const TJob& job) {
     std::string why;
     bool ok = true;
+    const std::string text = job.Make ? job.Make() : job.Text;
     switch (job.What) {
-    case TJob::Replace: ok = ReplaceKeptFile(job.Path, job.Text, why, Fault); break;
+    case TJob::Replace: ok = ReplaceKeptFile(job.Path, text, why, Fault); break;
     case TJob::Remove: {
         std::error_code ec;
         std::filesystem::remove(job.Path, ec);
@@ -319,7 +327,7 @@ void TGameKeeper::Run(const TJob& job) {
         break;
     }
     case TJob::Append:
-    case TJob::AppendOnce: AppendGame(job.Text, job.What == TJob::AppendOnce); return;
+    case TJob::AppendOnce: AppendGame(text, job.What == TJob::AppendOnce); return;
     case TJob::Scan: ScanGames(); return;
     }
     if (!ok) Failed(why);

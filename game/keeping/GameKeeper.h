@@ -82,6 +82,8 @@ private:
         enum Kind { Replace, Remove, Append, AppendOnce, Scan } What;
         std::filesystem::path Path;
         std::string Text;
+        // Makes the text on the writing thread, when set.
+        std::function<std::string()> Make = {};
     };
     void Queue(TJob job);
     void WriterLoop();
@@ -94,6 +96,9 @@ private:
 
     void SaveOptions();
     void SaveGame();
+    // What writes the game on the board, run on the writing thread: the
+    // board's moves and the scene's state as they are now.
+    std::function<std::string()> GameText(bool saved);
     // Records the game on the board among the finished games (once).
     void RecordGame();
     // The game on the board is about to be replaced: recorded unless it was.

@@ -39,7 +39,12 @@ bool ReadNumbers(std::string_view text, std::vector<int>& numbers) {
 } // namespace
 
 std::string WriteSavedGame(const TChessBoard& board, const TSceneState& state, std::string_view date) {
-    TPgnGame game = GameOnBoard(board, state, date);
+    return WriteSavedGame(board.MovesPlayed(), board.State(), state, date);
+}
+
+std::string WriteSavedGame(const std::vector<TPlayedMove>& played, const TBoardState& current, const TSceneState& state,
+                           std::string_view date) {
+    TPgnGame game = GameOfMoves(played, current, state, date);
     const TGameOptions& o = state.Options;
     game.SetTag(kPlayer, IsWhite(SideOfSign(PlayerSide(o))) ? "White" : "Black");
     game.SetTag(kDifficulty, std::to_string(o.Difficulty));

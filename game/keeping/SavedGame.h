@@ -29,6 +29,9 @@ struct TSavedGame {
 
 // The game on the board with the scene's side, level, rules and clocks.
 std::string WriteSavedGame(const TChessBoard& board, const TSceneState& state, std::string_view date);
+// ... from the board's moves and position as taken from it.
+std::string WriteSavedGame(const std::vector<TPlayedMove>& played, const TBoardState& current, const TSceneState& state,
+                           std::string_view date);
 
 // Reads a saved game; false, with the reason, when the text is not one
 // (not PGN, a move the rules refuse, none of our tags, or tags of ours

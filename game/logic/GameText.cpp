@@ -47,9 +47,13 @@ std::string GameAsPgn(const TChessBoard& board, const TSceneState& state, std::s
 }
 
 TPgnGame GameOnBoard(const TChessBoard& board, const TSceneState& state, std::string_view date) {
-    const std::vector<TPlayedMove> played = board.MovesPlayed();
+    return GameOfMoves(board.MovesPlayed(), board.State(), state, date);
+}
+
+TPgnGame GameOfMoves(const std::vector<TPlayedMove>& played, const TBoardState& current, const TSceneState& state,
+                     std::string_view date) {
     TPgnGame game;
-    game.Start = FenOfState(played.empty() ? board.State() : played.front().Before);
+    game.Start = FenOfState(played.empty() ? current : played.front().Before);
     TGamePosition position(game.Start);
     for (const TPlayedMove& move : played) {
         const engine::EngineMove* legal =

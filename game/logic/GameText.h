@@ -18,6 +18,10 @@ namespace zelkor::game {
 std::string GameAsPgn(const TChessBoard& board, const TSceneState& state, std::string_view date);
 // The same game, before it is written.
 TPgnGame GameOnBoard(const TChessBoard& board, const TSceneState& state, std::string_view date);
+// ... from the board's moves and position as taken from it (so that the
+// game can be written away from the board's thread).
+TPgnGame GameOfMoves(const std::vector<TPlayedMove>& played, const TBoardState& current, const TSceneState& state,
+                     std::string_view date);
 // The computer's name in a game's record at the options' level:
 // "Zelkor Chess (Medium)", "Zelkor Chess (depth 5)".
 std::string ComputerName(const TSceneState& state);

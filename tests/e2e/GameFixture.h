@@ -207,23 +207,24 @@ protected:
     void StartButtonWindowed(const TXDriver::TWindowInfo& launcher) {
         const int k = std::max(1, launcher.Width / kLauncherW);
         const int x = k * (245 + 8), y = k * (312 + 8);
-        // The box's face, where the tick is drawn. On a busy machine a click
-        // that comes before the launcher reads input is lost, and the game
-        // would then start full screen: the box is clicked again only while
-        // it still shows its tick, so a late click cannot tick it back.
-        auto face = [&] {
-            std::vector<uint32_t> pixels;
-            for (int dy = -4; dy <= 4; dy += 2)
-                for (int dx = -4; dx <= 4; dx += 2) pixels.push_back(driver.Pixel(launcher, x + k * dx, y + k * dy));
-            return pixels;
+        // The box's face, where the tick is drawn (dark strokes on white).
+        // The box may come up ticked or not (the game keeps the last choice
+        // between runs): it is clicked only while it shows its tick, so a
+        // click that comes late on a busy machine cannot tick it back.
+        // Inside the box's frame, which is dark too.
+        auto tickShown = [&] {
+            for (int dy = -2; dy <= 2; dy += 2)
+                for (int dx = -2; dx <= 2; dx += 2) {
+                    const uint32_t p = driver.Pixel(launcher, x + k * dx, y + k * dy);
+                    if (((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x90) return true;
+                }
+            return false;
         };
-        const std::vector<uint32_t> ticked = face();
-        bool unticked = false;
-        for (int attempt = 0; attempt < 2 && !unticked; ++attempt) {
+        for (int attempt = 0; attempt < 2 && tickShown(); ++attempt) {
             driver.Click(launcher, x, y);
-            unticked = TXDriver::WaitUntil([&] { return face() != ticked; }, 20s);
+            TXDriver::WaitUntil([&] { return !tickShown(); }, 20s);
         }
-        EXPECT_TRUE(unticked) << "the full-screen box kept its tick: " << Keep(launcher, "launcher");
+        EXPECT_FALSE(tickShown()) << "the full-screen box kept its tick: " << Keep(launcher, "launcher");
         driver.Click(launcher, k * kStartX, k * kStartY);
     }
 

@@ -9,6 +9,13 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "chess/notation/Pgn.h"
 #include "game/keeping/GameKeeper.h"
@@ -536,6 +543,62 @@ TEST_F(KeeperTest, AWriteStoppedAtAnyStepLeavesTheOldGameOrTheNewOneAndTheNextSt
             EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
     }
 }
+
+#ifndef _WIN32
+TEST_F(KeeperTest, ARunKilledOutrightAtAnyMomentLeavesWholeFilesAndTheNextStartClean) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove_all(root);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // A run that plays, takes back and starts new games as fast as it can.
+            close(ready[0]);
+            TRun run(folders);
+            run.PlayGame();
+            bool told = false;
+            for (;;) {
+                run.Moves({"e2e4", "e7e5", "g1f3"});
+                run.flow.TakeBack();
+                run.Tick();
+                run.flow.ResetGame();  // the game abandoned: added to games.pgn
+                run.Tick();
+                if (!told) {
+                    const char c = 1;
+                    told = write(ready[1], &c, 1) == 1;
+                }
+            }
+        }
+        close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        TRun next(folders);
+        next.keeper.Flush();
+        for (const std::string& problem : next.problems)  // at most a cut-short game set aside
+            EXPECT_NE(problem.find("A game cut short in games.pgn was set aside"), std::string::npos) << problem;
+        const std::string games = ReadAll(folders.Data / "games.pgn");
+        EXPECT_GT(games.size(), 0u);
+        EXPECT_EQ(CompleteGamesLength(games), games.size());
+        if (fs::exists(folders.Data / "game.pgn")) {
+            TSavedGame saved;
+            std::string why;
+            EXPECT_TRUE(ReadSavedGame(ReadAll(folders.Data / "game.pgn"), saved, why)) << why;
+        }
+        for (const fs::path& folder : {folders.Config, folders.Data})
+            for (const auto& entry : fs::directory_iterator(folder))
+                EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+    }
+}
+#endif
 
 TEST_F(KeeperTest, ASecondCopyReadsTheOptionsSaysSoAndKeepsNothing) {
     {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/LastWords.h"
 #include "platform/Termination.h"
 #include "platform/sdl/DisplayErrors.h"
 
@@ -16,12 +17,14 @@ namespace {
 // The display went away (its server ended, a forwarded connection
 // dropped, the client was killed): nothing can be drawn any more. The
 // program ends at once with a message, without the exit() that Xlib would
-// call, whose destructors of statics would race the program's own threads.
+// call, whose destructors of statics would race the program's own threads;
+// its last words (what it keeps written) come first.
 int DisplayLost(Display*) {
     static const char message[] = "Zelkor Chess: the connection to the display was lost\n";
     ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
     (void)ignored;
     KillChildProcesses();
+    SayLastWords();
     _exit(1);
 }
 
