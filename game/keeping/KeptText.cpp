@@ -1,9 +1,9 @@
 #include "game/keeping/KeptText.h"
 
-#include <chrono>
-#include <cstdio>
+#include <algorithm>
 #include <vector>
 
+#include "game/logic/GameText.h"
 #include "platform/RegularFile.h"
 
 namespace zelkor::game {
@@ -81,11 +81,10 @@ std::filesystem::path SetAside(const std::filesystem::path& path, std::string_vi
 }
 
 std::string TodayForFileName() {
-    using namespace std::chrono;
-    const year_month_day today{floor<days>(system_clock::now())};
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(today.year()), unsigned(today.month()), unsigned(today.day()));
-    return text;
+    // PGN's "YYYY.MM.DD" with dashes, as file names are dated.
+    std::string date = TodayForPgn();
+    std::replace(date.begin(), date.end(), '.', '-');
+    return date;
 }
 
 } // namespace zelkor::game
