@@ -256,6 +256,33 @@ TEST_F(SavedGameTest, AGameWithEveryKindOfStateComesBackWholeInANewRun) {
     EXPECT_EQ(next.board.Position(), start.Start.Placement);
 }
 
+TEST_F(SavedGameTest, RepetitionsAndTheFiftyMoveCountBeforeTheRestartCountAfterIt) {
+    // Under the full rules: the start position twice, then the position
+    // after 1. Nf3 Nf6 2. Ng1 twice; one more knight move repeats the
+    // start a third time, in the next run.
+    NewGameWithoutEngine();
+    s.Options.FullRules = OnOff::On;
+    board.SetFullRules(true);
+    for (std::string_view move : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"}) ASSERT_TRUE(Play(board, move)) << move;
+    ASSERT_NE(s.State, GameState::GameOver);
+    TSavedGame saved;
+    std::string why;
+    ASSERT_TRUE(ReadSavedGame(WriteSavedGame(board, s, "2026.12.17"), saved, why)) << why;
+    ASSERT_EQ(saved.FullRules, OnOff::On);
+
+    TGameParts next;
+    next.s.Options.FullRules = saved.FullRules;
+    next.s.Screen = ScreenMode::Game;
+    next.flow.AttachBoardEvents();
+    next.flow.ResumeGame(saved.Game, saved.TurnClocks, saved.WhiteSeconds, saved.BlackSeconds);
+    EXPECT_TRUE(next.board.FullRules());
+    EXPECT_EQ(next.board.HalfMoveClock(), 7);
+    next.board.SetComputerPlaysBlack(false);
+    ASSERT_TRUE(Play(next.board, "f6g8"));
+    EXPECT_EQ(next.s.State, GameState::GameOver);
+    EXPECT_EQ(ResultText(next.s), "Drawn by threefold repetition");
+}
+
 TEST_F(SavedGameTest, WhatIsNotASavedGameIsRefused) {
     NewGameWithoutEngine();
     ASSERT_TRUE(Play(board, "e2e4"));

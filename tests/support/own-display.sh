@@ -3,7 +3,9 @@
 # the test display has always had (1280 x 1024, 24 bits), started for this
 # program and ended with it. Tests that need a display can then run side by
 # side: no other test's window takes their pointer, keyboard focus or
-# screen.
+# screen. The program (and every game it starts) also gets user folders of
+# its own (XDG_CONFIG_HOME, XDG_DATA_HOME), removed after it: no test
+# continues another's game, reads its options or finds its lock taken.
 #
 #   own-display.sh PROGRAM [ARG...]
 #
@@ -40,7 +42,8 @@ watch_parent() {
 watch_parent $$ "$xvfb" < /dev/null > /dev/null 2>&1 &
 watcher=$!
 
-DISPLAY=":$number" "$@"
+mkdir -p "$scratch/config" "$scratch/data"
+DISPLAY=":$number" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" "$@"
 status=$?
 kill "$xvfb" "$watcher" 2>/dev/null
 wait "$xvfb" 2>/dev/null
