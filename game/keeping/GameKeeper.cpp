@@ -96,17 +96,14 @@ void TGameKeeper::Open(const std::optional<TUserFolders>& folders) {
     savedOptions_ = kept_;
     if (keeping_) {
         writer_ = std::thread([this] { WriterLoop(); });
-        Queue({TJob::Scan, GamesPath(), {}});
+        Queue({TJob::Scan, GamesPath()});
     }
 }
 
 void TGameKeeper::ApplyOptions() {
     s_.Options = kept_.Options;
     s_.Record.EngineDepth = EngineDepthOf(s_.Options);
-    static constexpr std::array<TThreadPriority, 5> kPriorities = {TThreadPriority::tpLowest, TThreadPriority::tpLower,
-                                                                   TThreadPriority::tpNormal, TThreadPriority::tpHigher,
-                                                                   TThreadPriority::tpHighest};
-    board_.SetThinkingPriority(kPriorities[size_t(std::clamp(s_.Options.EnginePriority, 1, 5) - 1)]);
+    board_.SetThinkingPriority(ThinkingPriorityOf(s_.Options.EnginePriority));
     board_.SetThinkingTimeLimit(s_.Options.ThinkingLimit * 1000);
     board_.SetFullRules(s_.Options.FullRules == OnOff::On);
 }
@@ -120,14 +117,14 @@ void TGameKeeper::ResumeKeptGame() {
     if (read == KeptText::Read && ReadSavedGame(text, saved, why)) {
         savedGameOnDisk_ = true;
         if (s_.Options.KeepGames == OnOff::Off) {
-            Queue({TJob::Remove, SavedGamePath(), {}});
+            Queue({TJob::Remove, SavedGamePath()});
             savedGameOnDisk_ = false;
             return;
         }
         if (saved.Ended()) {
             // A game that ended in a run that died: recorded, not continued.
-            Queue({TJob::AppendOnce, GamesPath(), FinishedGameRecord(saved.Game)});
-            Queue({TJob::Remove, SavedGamePath(), {}});
+            Queue({TJob::AppendOnce, GamesPath(), Fixed(FinishedGameRecord(saved.Game))});
+            Queue({TJob::Remove, SavedGamePath()});
             savedGameOnDisk_ = false;
             return;
         }
@@ -186,7 +183,7 @@ void TGameKeeper::Tick() {
 void TGameKeeper::SaveOptions() {
     savedOptions_ = kept_;
     if (optionsBlocked_) return;
-    Queue({TJob::Replace, OptionsPath(), WriteOptionsText(kept_)});
+    Queue({TJob::Replace, OptionsPath(), Fixed(WriteOptionsText(kept_))});
 }
 
 void TGameKeeper::SaveGame() {
@@ -194,18 +191,18 @@ void TGameKeeper::SaveGame() {
     if (gameBlocked_) return;
     const bool worthKeeping = s_.Options.KeepGames == OnOff::On && s_.GameBegun && !recorded_;
     if (!worthKeeping) {
-        if (savedGameOnDisk_) Queue({TJob::Remove, SavedGamePath(), {}});
+        if (savedGameOnDisk_) Queue({TJob::Remove, SavedGamePath()});
         savedGameOnDisk_ = false;
         return;
     }
-    Queue({TJob::Replace, SavedGamePath(), {}, GameText(true)});
+    Queue({TJob::Replace, SavedGamePath(), GameText(true)});
     savedGameOnDisk_ = true;
 }
 
 void TGameKeeper::RecordGame() {
     if (keeping_ && !recorded_ && s_.Options.KeepGames == OnOff::On && s_.GameBegun && !board_.MovesPlayed().empty()) {
-        Queue({TJob::Append, GamesPath(), {}, GameText(false)});
-        if (savedGameOnDisk_ && !gameBlocked_) Queue({TJob::Remove, SavedGamePath(), {}});
+        Queue({TJob::Append, GamesPath(), GameText(false)});
+        if (savedGameOnDisk_ && !gameBlocked_) Queue({TJob::Remove, SavedGamePath()});
         savedGameOnDisk_ = false;
     }
     recorded_ = true;
@@ -277,13 +274,16 @@ void TGameKeeper::Flush() {
 
 // ---- The writing thread ----
 
+std::function<std::string()> TGameKeeper::Fixed(std::string text) {
+    return [text = std::move(text)] { return text; };
+}
+
 void TGameKeeper::Queue(TJob job) {
     if (!writer_.joinable()) return;
     {
         std::lock_guard lock(mutex_);
         // A replacement waiting last in line takes the newer text.
         if (job.What == TJob::Replace && !jobs_.empty() && jobs_.back().What == TJob::Replace && jobs_.back().Path == job.Path) {
-            jobs_.back().Text = std::move(job.Text);
             jobs_.back().Make = std::move(job.Make);
         } else
             jobs_.push_back(std::move(job));
@@ -314,7 +314,7 @@ void TGameKeeper::WriterLoop() {
 void TGameKeeper::Run(const TJob& job) {
     std::string why;
     bool ok = true;
-    const std::string text = job.Make ? job.Make() : job.Text;
+    const std::string text = job.Make ? job.Make() : std::string();
     switch (job.What) {
     case TJob::Replace: ok = ReplaceKeptFile(job.Path, text, why, Fault); break;
     case TJob::Remove: {

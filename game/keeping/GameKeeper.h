@@ -81,10 +81,11 @@ private:
     struct TJob {
         enum Kind { Replace, Remove, Append, AppendOnce, Scan } What;
         std::filesystem::path Path;
-        std::string Text;
-        // Makes the text on the writing thread, when set.
+        // Makes the text to write, on the writing thread (none for Remove and Scan).
         std::function<std::string()> Make = {};
     };
+    // A job's text known already.
+    static std::function<std::string()> Fixed(std::string text);
     void Queue(TJob job);
     void WriterLoop();
     void Run(const TJob& job);

@@ -90,11 +90,6 @@ TKeptOptions DefaultKeptOptions() {
     return kept;
 }
 
-int EngineDepthOf(const TGameOptions& options) {
-    if (const std::optional<Level> level = DifficultyLevel(options.Difficulty)) return LevelInfo(*level).Depth;
-    return std::clamp(options.DepthChoice, 1, 10);
-}
-
 std::string WriteOptionsText(const TKeptOptions& kept) {
     std::string text = "# Zelkor Chess options: \"Key = Value\" lines, as the options list shows them.\n";
     for (const TOptionKey& key : Keys()) {

@@ -33,7 +33,4 @@ std::string WriteOptionsText(const TKeptOptions& kept);
 bool ReadOptionsText(std::string_view text, TKeptOptions& kept, std::string& why,
                      std::vector<std::string>* ignored = nullptr);
 
-// The engine depth the options ask for (a level's own, or the fixed depth).
-int EngineDepthOf(const TGameOptions& options);
-
 } // namespace zelkor::game

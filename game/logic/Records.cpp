@@ -1,5 +1,6 @@
 #include "game/logic/Records.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace zelkor::game {
@@ -40,6 +41,18 @@ std::optional<Level> DifficultyLevel(int difficulty) {
     case 7: return Level::Master;
     default: return std::nullopt;
     }
+}
+
+int EngineDepthOf(const TGameOptions& options) {
+    if (const std::optional<Level> level = DifficultyLevel(options.Difficulty)) return LevelInfo(*level).Depth;
+    return std::clamp(options.DepthChoice, 1, 10);
+}
+
+TThreadPriority ThinkingPriorityOf(int enginePriority) {
+    static constexpr TThreadPriority kPriorities[] = {TThreadPriority::tpLowest, TThreadPriority::tpLower,
+                                                      TThreadPriority::tpNormal, TThreadPriority::tpHigher,
+                                                      TThreadPriority::tpHighest};
+    return kPriorities[std::clamp(enginePriority, 1, 5) - 1];
 }
 
 int PlayerSide(const TGameOptions& options) { return SideSign(options.ArmyChoice == 1 ? Side::White : Side::Black); }

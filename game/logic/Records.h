@@ -18,6 +18,7 @@
 #include "chess/core/Side.h"
 #include "chess/play/Levels.h"
 #include "game/geometry/BoardGeometry.h"
+#include "platform/ThreadPriority.h"
 
 namespace zelkor::game {
 
@@ -121,6 +122,10 @@ struct TGameOptions {
 
 // The level of play a difficulty stands for; none for a fixed depth.
 std::optional<Level> DifficultyLevel(int difficulty);
+// The engine's depth the options stand for: the level's, or the fixed depth.
+int EngineDepthOf(const TGameOptions& options);
+// The thinking thread's priority for the options' "Engine Priority" (1..5).
+TThreadPriority ThinkingPriorityOf(int enginePriority);
 // The limits the options list offers, in seconds, "None" first.
 inline constexpr std::array<int, 5> kThinkingLimits = {0, 1, 2, 5, 10};
 

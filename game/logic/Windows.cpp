@@ -209,15 +209,14 @@ void TSceneWindows::OptionClick(int item) {
         static constexpr int kNext[] = {5, 3, 4, 7, 6, 2, 1};
         o.Difficulty = o.Difficulty >= 1 && o.Difficulty <= 7 ? kNext[o.Difficulty - 1] : 1;
         o.DepthChoice = o.Difficulty == 1 ? 1 : 0;
-        const std::optional<Level> level = DifficultyLevel(o.Difficulty);
-        s_.Record.EngineDepth = level ? LevelInfo(*level).Depth : 1;
+        s_.Record.EngineDepth = EngineDepthOf(o);
         break;
     }
     case 3:
         if (o.Difficulty == 1) {
             ++o.DepthChoice;
             if (o.DepthChoice > 10) o.DepthChoice = 1;
-            s_.Record.EngineDepth = o.DepthChoice;
+            s_.Record.EngineDepth = EngineDepthOf(o);
         }
         break;
     case 4: o.Location = o.Location == 1 ? 2 : 1; break;
@@ -236,10 +235,7 @@ void TSceneWindows::OptionClick(int item) {
     case 8: {
         ++o.EnginePriority;
         if (o.EnginePriority > 5) o.EnginePriority = 1;
-        static constexpr TThreadPriority kPriorities[] = {TThreadPriority::tpLowest, TThreadPriority::tpLower,
-                                                          TThreadPriority::tpNormal, TThreadPriority::tpHigher,
-                                                          TThreadPriority::tpHighest};
-        board_.SetThinkingPriority(kPriorities[o.EnginePriority - 1]);
+        board_.SetThinkingPriority(ThinkingPriorityOf(o.EnginePriority));
         break;
     }
     case 9: ShowMainMenu(); break;

@@ -110,6 +110,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The folder goes however the run ends.
+    struct TRemoveFolder {
+        fs::path Folder;
+        ~TRemoveFolder() {
+            std::error_code ec;
+            fs::remove_all(Folder, ec);
+        }
+    } removeFolder{folder};
     const TUserFolders empty{folder / "empty" / "config", folder / "empty" / "data"};
     const TUserFolders kept{folder / "kept" / "config", folder / "kept" / "data"};
     constexpr int kPlies = 300;  // 150 moves of each side
@@ -194,7 +202,5 @@ int main(int argc, char** argv) {
     std::printf("start-up, main thread, median of %d: %.2f ms with them, %.2f ms without: %+.2f ms (the limit is +50 ms)\n",
                 runs, Median(withMs), Median(withoutMs), Median(withMs) - Median(withoutMs));
     std::printf("  keeper thread looking through games.pgn beside it: median %.1f ms\n", Median(scanMs));
-    std::error_code ec;
-    fs::remove_all(folder, ec);
     return 0;
 }
