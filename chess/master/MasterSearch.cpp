@@ -109,6 +109,13 @@ void TMasterSearch::ClearHash() {
     if (table_) table_->Clear();
 }
 
+void TMasterSearch::Forget() {
+    ClearHash();
+    history_ = {};
+    killers_ = {};
+    lastScore_ = lastDepth_ = 0;
+}
+
 void TMasterSearch::SetGameHistory(std::vector<uint64_t> squareKeys) {
     std::sort(squareKeys.begin(), squareKeys.end());
     gameKeys_ = std::move(squareKeys);

@@ -42,6 +42,9 @@ public:
     void SetHashMb(size_t megabytes);
     // Forgets every position (a new game).
     void ClearHash();
+    // Forgets every position and what earlier searches taught its move
+    // order: the next search goes as a new search object's first would.
+    void Forget();
 
     // The game's positions so far, as TEnginePosition::KeyOfSquares gives
     // them: a position of the search that repeats one is a draw. And the

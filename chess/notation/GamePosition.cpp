@@ -9,12 +9,16 @@ namespace zelkor {
 
 using engine::EngineMove;
 
+void LoadPosition(TEnginePosition& board, const FenPosition& position) {
+    std::array<char, 65> cells{};
+    for (size_t i = 0; i < 64; ++i) cells[i + 1] = position.Placement[i];
+    board.Load(cells, SideOfWhite(position.WhiteToMove), position.Castling, position.EnPassant);
+}
+
 TGamePosition::TGamePosition(const FenPosition& start) : position_(start) { Load(); }
 
 void TGamePosition::Load() {
-    std::array<char, 65> cells{};
-    for (size_t i = 0; i < 64; ++i) cells[i + 1] = position_.Placement[i];
-    board_.Load(cells, SideOfWhite(position_.WhiteToMove), position_.Castling, position_.EnPassant);
+    LoadPosition(board_, position_);
     inCheck_ = board_.KingInCheck(board_.Mover());
     legal_.clear();
     board_.GenerateMoves();

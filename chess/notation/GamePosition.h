@@ -10,6 +10,9 @@
 
 namespace zelkor {
 
+// Loads `position` into the engines' board (its half-move count from 0).
+void LoadPosition(TEnginePosition& board, const FenPosition& position);
+
 class TGamePosition {
 public:
     // `start` as ParseFen gives it.
@@ -23,6 +26,8 @@ public:
     // Every legal move, promotions once per piece.
     const std::vector<engine::EngineMove>& LegalMoves() const { return legal_; }
     bool InCheck() const { return inCheck_; }
+    // The position as the engines hold it (its half-move count from 0).
+    const TEnginePosition& Engine() const { return board_; }
 
     // The legal move with these squares and promotion piece (flags as the
     // generator gives them), or nothing.

@@ -176,6 +176,8 @@ std::string Escaped(std::string_view value) {
     return out;
 }
 
+} // namespace
+
 bool IsStandardStart(const FenPosition& start) {
     FenPosition standard;
     std::string error;
@@ -183,8 +185,6 @@ bool IsStandardStart(const FenPosition& start) {
     return start.Placement == standard.Placement && start.WhiteToMove && start.Castling == standard.Castling &&
            start.EnPassant == Square::None && start.FullMoveNumber == 1;
 }
-
-} // namespace
 
 TPgnGame::TPgnGame() {
     std::string error;
@@ -268,6 +268,7 @@ std::string WritePgn(const TPgnGame& game) {
     };
     TGamePosition position(game.Start);
     bool first = true;
+    size_t ply = 0;
     for (const engine::EngineMove& move : game.Moves) {
         const std::string san = SanOfMove(position, move);
         if (san.empty()) break;  // a move the rules refuse ends the record
@@ -279,6 +280,26 @@ std::string WritePgn(const TPgnGame& game) {
         else
             add(san);
         first = false;
+        // The move's glyph and comment; a move of Black's after a comment is numbered again.
+        if (ply < game.Notes.size()) {
+            const TPgnMoveNote& note = game.Notes[ply];
+            if (note.Nag > 0) add("$" + std::to_string(note.Nag));
+            if (!note.Comment.empty()) {
+                std::string comment = "{";
+                for (const char c : note.Comment) comment += c == '}' ? ')' : c == '\n' || c == '\r' ? ' ' : c;
+                comment += '}';
+                // Words, so that a long comment folds at the line's end.
+                size_t at = 0;
+                while (at < comment.size()) {
+                    const size_t space = comment.find(' ', at);
+                    const size_t end = space == std::string::npos ? comment.size() : space;
+                    if (end > at) add(comment.substr(at, end - at));
+                    at = end + 1;
+                }
+                first = true;
+            }
+        }
+        ++ply;
         position.Play(move);
     }
     add(game.Result);

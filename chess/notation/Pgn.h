@@ -17,11 +17,20 @@ struct TPgnTag {
     std::string Value;
 };
 
+// What a game record says of one move: a numeric annotation glyph ($2 for
+// "?", ...; 0 for none) and a comment.
+struct TPgnMoveNote {
+    int Nag = 0;
+    std::string Comment = {};
+};
+
 struct TPgnGame {
     std::vector<TPgnTag> Tags;  // in the order read; on writing, other than the seven and SetUp/FEN
     FenPosition Start;          // the starting position unless the game says otherwise
     std::vector<engine::EngineMove> Moves;
     std::string Result = "*";   // "1-0", "0-1", "1/2-1/2" or "*"
+    // Written after each move when given (read games leave them empty).
+    std::vector<TPgnMoveNote> Notes = {};
 
     TPgnGame();
     // The value of the tag `name`, empty when it has none.
@@ -43,6 +52,9 @@ inline constexpr size_t kMaxPgnPlies = 12000;
 // and says why in `error`, naming the move that is wrong; `out` is then
 // unchanged.
 bool ReadPgn(std::string_view text, TPgnGame& out, std::string& error);
+
+// Whether the position is the usual start of a game, at move 1.
+bool IsStandardStart(const FenPosition& start);
 
 // A FEN (a game of no moves from it) or a PGN game.
 bool ReadFenOrPgn(std::string_view text, TPgnGame& out, std::string& error);

@@ -17,8 +17,10 @@
 #include "chess/play/Levels.h"
 #include "chess/play/MoveChooser.h"
 #include "chess/notation/MoveText.h"
+#include "tests/chess/EngineFixture.h"
 
 using namespace zelkor;
+using namespace zelkor::testing_support;
 
 namespace {
 

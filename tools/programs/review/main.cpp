@@ -1,0 +1,34 @@
+// zelkor-review: reviews the games of a PGN file with the Master engine and
+// writes them annotated to standard output.
+
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/Console.h"
+#include "tools/programs/review/ReviewCommand.h"
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string why;
+    bool help = false;
+    std::optional<zelkor::TReviewCommand> command = zelkor::ParseReviewArguments(args, why, help);
+    if (help) {
+        std::cout << zelkor::ReviewUsage();
+        return 0;
+    }
+    if (!command) {
+        std::cerr << "zelkor-review: " << why << "\n" << zelkor::ReviewUsage();
+        return 2;
+    }
+    command->LiveProgress = zelkor::StandardErrorIsTerminal();
+    if (command->File == "-") return zelkor::RunReview(*command, std::cin, std::cout, std::cerr);
+    std::ifstream file(command->File, std::ios::binary);
+    if (!file) {
+        std::cerr << "zelkor-review: cannot open " << command->File << "\n";
+        return 2;
+    }
+    return zelkor::RunReview(*command, file, std::cout, std::cerr);
+}
