@@ -327,6 +327,7 @@ TEST_F(PackageTest, HoldsTheGamesFilesWhereDebianPutsThemAndNothingElse) {
     const std::map<std::string, std::string> expected = {
         {"./usr/games/zelkor-chess", "-rwxr-xr-x"},
         {"./usr/games/zelkor-uci", "-rwxr-xr-x"},
+        {"./usr/games/zelkor-review", "-rwxr-xr-x"},
         {content + "zelkor.dat", "-rw-r--r--"},
         {content + "zelkor.def", "-rw-r--r--"},
         {content + "2x/zelkor.dat", "-rw-r--r--"},
@@ -338,6 +339,7 @@ TEST_F(PackageTest, HoldsTheGamesFilesWhereDebianPutsThemAndNothingElse) {
         {doc + "THIRD-PARTY-NOTICES.txt.gz", "-rw-r--r--"},
         {"./usr/share/man/man6/zelkor-chess.6.gz", "-rw-r--r--"},
         {"./usr/share/man/man6/zelkor-uci.6.gz", "-rw-r--r--"},
+        {"./usr/share/man/man6/zelkor-review.6.gz", "-rw-r--r--"},
         {"./usr/share/applications/zelkor-chess.desktop", "-rw-r--r--"},
         {"./usr/share/metainfo/" ZELKOR_APP_ID ".metainfo.xml", "-rw-r--r--"},
         {"./usr/share/icons/hicolor/48x48/apps/zelkor-chess.png", "-rw-r--r--"},
@@ -447,7 +449,7 @@ TEST_F(PackageTest, CarriesTheLicencesTheNoticesAndTheHistory) {
 // centres' description that appstreamcli accepts, its screenshots the
 // tests' golden pictures.
 TEST_F(PackageTest, DescribesItsProgramsInManualPagesAndItselfToSoftwareCentres) {
-    for (const char* program : {"zelkor-chess", "zelkor-uci"}) {
+    for (const char* program : {"zelkor-chess", "zelkor-uci", "zelkor-review"}) {
         SCOPED_TRACE(program);
         const fs::path page = package.Root / ("usr/share/man/man6/" + std::string(program) + ".6.gz");
         const TRun man = RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 " + Quote(page.string()) +
@@ -489,7 +491,7 @@ TEST_F(PackageTest, DependsNamesThePackagesOfTheLibrariesTheProgramIsLinkedWith)
     for (const auto& entry : fs::recursive_directory_iterator(package.Root))
         if (entry.is_regular_file() && !entry.is_symlink() && IsElf(entry.path()))
             programs.push_back(entry.path());
-    ASSERT_EQ(programs.size(), 2u) << "the game and zelkor-uci";
+    ASSERT_EQ(programs.size(), 3u) << "the game, zelkor-uci and zelkor-review";
 
     std::set<std::string> needed;
     for (const fs::path& program : programs) {

@@ -380,7 +380,7 @@ protected:
     // Windows' line ends.
     void ExpectInstalledFiles(const fs::path& dir, const std::set<std::string>& others = {}) {
         const std::set<std::string> zip = ZipFiles();
-        for (const char* name : {"zelkor-chess.exe", "zelkor-uci.exe", "zelkor.dat", "zelkor.def", "2x/zelkor.dat",
+        for (const char* name : {"zelkor-chess.exe", "zelkor-uci.exe", "zelkor-review.exe", "zelkor.dat", "zelkor.def", "2x/zelkor.dat",
                                  "2x/zelkor.def", "title_theme.mp3", "main_theme.mp3", "README.txt", "LICENSE.txt",
                                  "THIRD-PARTY-NOTICES.txt"})
             EXPECT_TRUE(zip.count(name)) << "the zip lacks " << name;
@@ -487,7 +487,7 @@ TEST(WindowsSetupTest, TheSetupAndTheProgramsNameTheirVersionAndMakersAndTheSetu
     EXPECT_NE(setup.find(picture), std::string::npos) << "the setup does not carry the game's icon";
 
     const fs::path built = fs::path(ZELKOR_WINDOWS_GAME).parent_path();
-    for (const char* name : {"zelkor-chess.exe", "zelkor-uci.exe"}) {
+    for (const char* name : {"zelkor-chess.exe", "zelkor-uci.exe", "zelkor-review.exe"}) {
         SCOPED_TRACE(name);
         const std::string program = ReadFile(built / name);
         EXPECT_EQ(VersionString(program, "ProductName"), "Zelkor Chess");

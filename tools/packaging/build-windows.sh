@@ -306,11 +306,11 @@ for file in LICENSE THIRD-PARTY-NOTICES.txt; do
 done
 stage="build-windows/dist/zelkor-chess"
 rm -rf build-windows/dist; mkdir -p "$stage"
-cp build-windows/bin/zelkor-chess.exe build-windows/bin/zelkor-uci.exe "$stage/"
+cp build-windows/bin/zelkor-chess.exe build-windows/bin/zelkor-uci.exe build-windows/bin/zelkor-review.exe "$stage/"
 cp data/zelkor.dat data/zelkor.def data/title_theme.mp3 data/main_theme.mp3 "$stage/"
 mkdir -p "$stage/2x"
 cp data/2x/zelkor.dat data/2x/zelkor.def "$stage/2x/"
-for dll in $(dlls_of "$stage/zelkor-chess.exe" "$stage/zelkor-uci.exe" | sort -u); do cp "$dll" "$stage/"; done
+for dll in $(dlls_of "$stage/zelkor-chess.exe" "$stage/zelkor-uci.exe" "$stage/zelkor-review.exe" | sort -u); do cp "$dll" "$stage/"; done
 # What a player needs of them: no symbols for debuggers.
 "$host-strip" --strip-unneeded "$stage"/*.exe "$stage"/*.dll
 # The texts with Windows' line ends (those that have them already kept so).

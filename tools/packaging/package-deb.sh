@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.."
 bash tools/install-deps.sh >&2
 cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELKOR_WERROR=ON -DZELKOR_TESTS=OFF \
   -DZELKOR_HARDEN=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >&2
-cmake --build build-deb -j"$(nproc)" --target zelkor-chess zelkor-uci >&2
+cmake --build build-deb -j"$(nproc)" --target zelkor-chess zelkor-uci zelkor-review >&2
 # cpack stages the install in build-deb/package; only the .deb goes to dist/.
 rm -rf build-deb/package
 cpack -G DEB --config build-deb/CPackConfig.cmake -B "$PWD/build-deb/package" >&2

@@ -135,7 +135,7 @@ Section /o "Desktop shortcut" SecDesktop
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecGame} "The game, its chess engine for other chess programs (zelkor-uci.exe) and a shortcut in the Start menu."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecGame} "The game, its chess engine for other chess programs (zelkor-uci.exe), its reviewer of PGN files (zelkor-review.exe) and a shortcut in the Start menu."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecDesktop} "A shortcut to the game on the desktop."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
