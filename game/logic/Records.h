@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "chess/core/Piece.h"
 #include "chess/core/Side.h"
+#include "chess/openings/OpeningTable.h"
 #include "chess/play/Levels.h"
 #include "game/geometry/BoardGeometry.h"
 #include "platform/ThreadPriority.h"
@@ -161,6 +163,13 @@ struct TSceneState {
     // NoticeTicks logic ticks (copying and pasting a game say there how it went).
     std::string Notice;
     int NoticeTicks = 0;
+    // The openings' names, once read (read on a thread of their own at
+    // start-up; none until then, or when they could not be read). Never
+    // changed once set: copies of the state share it across threads.
+    std::shared_ptr<const TOpeningTable> Openings;
+    // The name of the opening the game on the board has reached
+    // (TGameFlow::NameOpening); none before the first named position.
+    TOpeningName Opening;
 
     // Animations.
     int Pulse = 0, PulseStep = 0;
@@ -226,8 +235,16 @@ std::string_view PieceName(PieceCode code);
 
 // The status line of a game state ("Your move?", ...); the game-over text
 // for GameOver; the hint while one is worked out or shown; a notice while
-// one is shown.
+// one is shown. The two plain turn lines carry the opening's name once the
+// game has one: "Your move? - C00 French Defense".
 std::string StatusText(const TSceneState& state);
+// The most characters the status bar holds; a longer line ends in "...".
+inline constexpr size_t kStatusLongest = 72;
+
+// The text with each letter the status bar's font lacks (it has the
+// printable ASCII characters) written as the plain letter it is made from
+// ("Kádas" as "Kadas"), any other character as '?'; `text` is UTF-8.
+std::string InFontLetters(std::string_view text);
 
 // Who won the game that ended and why, for the end-of-game window ("You win
 // by checkmate", "Drawn by stalemate", ...); empty while no game has ended.
