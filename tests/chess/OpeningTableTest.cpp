@@ -189,7 +189,7 @@ TEST(OpeningTableReading, TheShippedFilesAreReadWholeAndNameWellKnownGames) {
     // reader refuses the whole table for one wrong move).
     ASSERT_TRUE(LoadOpeningTable(folder, table, why)) << why;
     EXPECT_EQ(table.Lines(), 3807u);
-    EXPECT_GT(table.Positions(), 3000u);
+    EXPECT_EQ(table.Positions(), 3807u);  // no two lines end in the same position
     struct Case {
         const char* Pgn;
         const char* Name;
