@@ -340,7 +340,8 @@ void TGameFlow::NameMovesPlayed() {
 }
 
 void TGameFlow::ShowNotice(std::string text) {
-    if (text.size() > kStatusLongest) text = text.substr(0, kStatusLongest - 3) + "...";
+    constexpr size_t kLongest = 72;  // what the status bar holds
+    if (text.size() > kLongest) text = text.substr(0, kLongest - 3) + "...";
     s_.Notice = std::move(text);
     s_.NoticeTicks = 4 * 60;
 }

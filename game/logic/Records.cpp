@@ -102,26 +102,42 @@ std::string InFontLetters(std::string_view text) {
     return out;
 }
 
+std::string FitToWidth(std::string_view text, double width, const std::function<double(std::string_view)>& measure) {
+    if (measure(text) <= width) return std::string(text);
+    // The longest cut that fits: the width grows with the characters kept.
+    size_t low = 0, high = text.size();
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (measure(std::string(text.substr(0, mid)) + "...") <= width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    std::string_view kept = text.substr(0, low);
+    while (!kept.empty() && (kept.back() == ' ' || kept.back() == ',' || kept.back() == ':')) kept.remove_suffix(1);
+    return std::string(kept) + "...";
+}
+
 std::string StatusText(const TSceneState& state) {
     if (!state.Notice.empty()) return state.Notice;
     if (state.State == GameState::YourMove) {
         if (state.HintAsked) return "Finding a hint...";
         if (!state.HintText.empty()) return state.HintText;
     }
-    // The opening's name after the turn's line, shortened to what the bar holds.
-    const auto withOpening = [&state](std::string line) {
-        if (!state.Opening.Known()) return line;
-        line += " - " + InFontLetters(state.Opening.Text());
-        if (line.size() > kStatusLongest) line = line.substr(0, kStatusLongest - 3) + "...";
-        return line;
-    };
     switch (state.State) {
-    case GameState::YourMove: return withOpening("Your move?");
-    case GameState::ComputerThinking: return withOpening("Please wait. Thinking...");
+    case GameState::YourMove: return "Your move?";
+    case GameState::ComputerThinking: return "Please wait. Thinking...";
     case GameState::GameOver: return state.GameOverText;
     case GameState::ChoosePromotion: return "Please select piece";
     }
     return {};
+}
+
+std::string OpeningStatusText(const TSceneState& state) {
+    if (!state.Opening.Known() || !state.Notice.empty()) return {};
+    const bool plainTurn = (state.State == GameState::YourMove && !state.HintAsked && state.HintText.empty()) ||
+                           state.State == GameState::ComputerThinking;
+    return plainTurn ? InFontLetters(state.Opening.Text()) : std::string();
 }
 
 std::string ResultText(const TSceneState& state) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -235,11 +236,18 @@ std::string_view PieceName(PieceCode code);
 
 // The status line of a game state ("Your move?", ...); the game-over text
 // for GameOver; the hint while one is worked out or shown; a notice while
-// one is shown. The two plain turn lines carry the opening's name once the
-// game has one: "Your move? - C00 French Defense".
+// one is shown.
 std::string StatusText(const TSceneState& state);
-// The most characters the status bar holds; a longer line ends in "...".
-inline constexpr size_t kStatusLongest = 72;
+// What the status bar shows in its second field, right of the status line:
+// the opening the game has reached ("C00 French Defense", in the font's
+// letters), while the status line is one of the two plain turn lines
+// ("Your move?", "Please wait. Thinking..."); empty otherwise.
+std::string OpeningStatusText(const TSceneState& state);
+
+// `text` as it fits in `width` as `measure` measures it: whole, or cut
+// after as many characters as leave room for "..." (with no space or comma
+// before it).
+std::string FitToWidth(std::string_view text, double width, const std::function<double(std::string_view)>& measure);
 
 // The text with each letter the status bar's font lacks (it has the
 // printable ASCII characters) written as the plain letter it is made from

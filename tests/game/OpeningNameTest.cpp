@@ -71,15 +71,19 @@ protected:
 
 } // namespace
 
-TEST_F(OpeningNameTest, TheStatusBarAddsTheNameToTheTurnsLineOnlyOnceTheGameHasOne) {
-    EXPECT_EQ(StatusText(s), "Your move?") << "the start has no name";
+// The status bar's second field holds the name beside the two plain turn
+// lines; the status line itself reads as it did.
+TEST_F(OpeningNameTest, TheStatusBarShowsTheNameBesideThePlainTurnLinesOnceTheGameHasOne) {
+    EXPECT_EQ(OpeningStatusText(s), "") << "the start has no name";
     Moves("e2e4", "");
-    EXPECT_EQ(StatusText(s), "Please wait. Thinking... - B00 King's Pawn Game");
+    EXPECT_EQ(StatusText(s), "Please wait. Thinking...");
+    EXPECT_EQ(OpeningStatusText(s), "B00 King's Pawn Game");
     ASSERT_TRUE(Play(board, "e7e6"));
     Glide();
-    EXPECT_EQ(StatusText(s), "Your move? - C00 French Defense");
+    EXPECT_EQ(StatusText(s), "Your move?");
+    EXPECT_EQ(OpeningStatusText(s), "C00 French Defense");
 
-    // Every other line of the status bar stands alone, as before.
+    // Beside every other line the field is empty: those lines may be long.
     struct Case {
         const char* What;
         void (*Set)(TSceneState&);
@@ -100,28 +104,40 @@ TEST_F(OpeningNameTest, TheStatusBarAddsTheNameToTheTurnsLineOnlyOnceTheGameHasO
         TSceneState shown = s;
         c.Set(shown);
         EXPECT_EQ(StatusText(shown), c.Text);
+        EXPECT_EQ(OpeningStatusText(shown), "");
     }
 }
 
-TEST_F(OpeningNameTest, AnAccentedOrLongNameIsShownInTheFontsLettersWithinTheBar) {
+TEST_F(OpeningNameTest, ANameIsShownInTheFontsLettersAndCutToItsRoom) {
     Moves("h2h4", "");
-    EXPECT_EQ(StatusText(s), "Please wait. Thinking... - A00 Kadas Opening");
-    flow.ResetGame();
-    Moves("d2d4", "");
-    const std::string text = StatusText(s);
-    EXPECT_EQ(text.size(), kStatusLongest);
-    EXPECT_EQ(text, "Please wait. Thinking... - A40 Queen's Pawn Game: A Name Long Enough ...");
+    EXPECT_EQ(OpeningStatusText(s), "A00 Kadas Opening");
 
     struct Case {
         const char* Text;
         const char* Shown;
     };
-    const Case cases[] = {
-        {"K\xC3\xA1" "das", "Kadas"},      {"B\xC3\xBC" "cker", "Bucker"},  {"Ni\xC4\x87", "Nic"},
-        {"\xC3\x98stergaard", "Ostergaard"}, {"\xE2\x80\x94", "?"},           {"a\tb\x7F", "a?b?"},
+    const Case letters[] = {
+        {"K\xC3\xA1" "das", "Kadas"},        {"B\xC3\xBC" "cker", "Bucker"}, {"Ni\xC4\x87", "Nic"},
+        {"\xC3\x98stergaard", "Ostergaard"}, {"\xE2\x80\x94", "?"},          {"a\tb\x7F", "a?b?"},
         {"\xC3", "?"},
     };
-    for (const Case& c : cases) EXPECT_EQ(InFontLetters(c.Text), c.Shown) << c.Shown;
+    for (const Case& c : letters) EXPECT_EQ(InFontLetters(c.Text), c.Shown) << c.Shown;
+
+    // Ten units a character: a cut leaves room for "..." and no space,
+    // comma or colon before it.
+    const auto measure = [](std::string_view text) { return 10.0 * double(text.size()); };
+    const Case cuts[] = {
+        {"E20 Nimzo: Indian", "E20 Nimzo: Indian"},          // 17 characters: they fit
+        {"C00 French Defense", "C00 French Def..."},         // 18: 14 kept
+        {"C00 Trompowsk Attack", "C00 Trompowsk..."},         // the space before the cut dropped
+        {"A00 Sokolsky, Polish", "A00 Sokolsky..."},          // the comma and the space
+        {"B00 Owen, Def: Main line", "B00 Owen, Def..."},     // the colon
+    };
+    for (const Case& c : cuts) {
+        EXPECT_EQ(FitToWidth(c.Text, 170, measure), c.Shown) << c.Text;
+        EXPECT_LE(measure(FitToWidth(c.Text, 170, measure)), 170);
+    }
+    EXPECT_EQ(FitToWidth("ABCDEF", 20, measure), "...") << "no room for a letter";
 }
 
 TEST_F(OpeningNameTest, TheNameFollowsTheGameThroughTranspositionsTakeBacksAndANewGame) {
@@ -138,9 +154,9 @@ TEST_F(OpeningNameTest, TheNameFollowsTheGameThroughTranspositionsTakeBacksAndAN
     Moves("e2e4", "e7e6");
     Moves("d2d4", "d7d5");
     Moves("e4e5", "c7c5");
-    EXPECT_EQ(StatusText(s), "Your move? - C02 French Defense: Advance Variation");
+    EXPECT_EQ(OpeningStatusText(s), "C02 French Defense: Advance Variation");
     flow.ResetGame();
-    EXPECT_EQ(StatusText(s), "Your move?");
+    EXPECT_EQ(OpeningStatusText(s), "");
 }
 
 TEST_F(OpeningNameTest, APastedGameIsNamedFromItsStartAndASetUpPositionNotAtAll) {
@@ -156,18 +172,18 @@ TEST_F(OpeningNameTest, APastedGameIsNamedFromItsStartAndASetUpPositionNotAtAll)
     EXPECT_EQ(s.Opening.Text(), "");
     Moves("d2d4", "d7d5");
     Moves("e4e5", "c7c5");
-    EXPECT_EQ(StatusText(s), "Your move?");
+    EXPECT_EQ(OpeningStatusText(s), "");
 }
 
 TEST_F(OpeningNameTest, NamesReadAfterTheGameBeganNameItFromThen) {
     s.Openings.reset();
     flow.ResetGame();
     Moves("e2e4", "e7e6");
-    EXPECT_EQ(StatusText(s), "Your move?");
+    EXPECT_EQ(OpeningStatusText(s), "");
     EXPECT_EQ(Copied().Tag("ECO"), "");
     s.Openings = Table();
     flow.NameOpening();
-    EXPECT_EQ(StatusText(s), "Your move? - C00 French Defense");
+    EXPECT_EQ(OpeningStatusText(s), "C00 French Defense");
 }
 
 TEST_F(OpeningNameTest, TheCopiedAndTheSavedGameCarryTheNameAsEcoAndOpeningTags) {
