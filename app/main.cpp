@@ -80,6 +80,8 @@ int main(int, char**) {
         std::optional<TUserFolders> folders = FindUserFolders(why);
         if (!folders) std::fprintf(stderr, "Zelkor Chess: %s\n", why.c_str());
         scene.KeepBetweenRuns(std::move(folders));
+        // The openings' names lie beside the content, in openings/.
+        scene.ReadOpeningNames("openings");
         scene.FormCreate();
         if (!app.Terminated()) {
             scene.FormShow();

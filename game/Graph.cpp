@@ -93,11 +93,23 @@ void TGraph::DrawGame() {
     canvas_.Draw(Image("ground"), 0, 0, s_.Options.Location == 2 ? 3 : 2, fxCopy);
     DrawClocks();
     ShadowText(2, StatusText(s_), 17, 726, 0xFF333333, 0xFF00FFFF);
+    DrawOpeningName();
     DrawBoard();
     if (s_.Move.Animating) DrawGlide();
     if (s_.SelectedPiece != 0) DrawSelectionBox();
     if (s_.Options.ClassicBoard == ClassicStyle::Wood || s_.Options.ClassicBoard == ClassicStyle::Marble) DrawClassicBoard();
     DrawSideButtons();
+}
+
+void TGraph::DrawOpeningName() {
+    // The status bar's second field: from well clear of the longest turn
+    // line to the clocks, in the legend's grey.
+    constexpr int kLeft = 264, kRight = 652;
+    const std::string name = OpeningStatusText(s_);
+    if (name.empty()) return;
+    const std::string shown =
+        FitToWidth(name, kRight - kLeft, [this](std::string_view text) { return TextWidth(2, text); });
+    ShadowText(2, shown, kLeft, 726, 0xFF333333, 0xFFDEDEDE);
 }
 
 void TGraph::DrawClocks() {

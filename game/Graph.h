@@ -38,6 +38,9 @@ private:
     void DrawHelp();
     void DrawGame();
     void DrawClocks();
+    // The opening's name beside the status line, cut to the room left
+    // before the clocks.
+    void DrawOpeningName();
     void DrawBoard();
     void DrawMoveMarks();
     // The corners of a square of the painted board, in drawing order.

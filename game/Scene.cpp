@@ -1,6 +1,7 @@
 #include "game/Scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -160,6 +161,28 @@ void TSceneForm::FormCreate() {
     State.State = GameState::YourMove;
     if (Keeper) Keeper->ResumeKeptGame();
     Cues.PlayMusic(Theme::Title);
+}
+
+void TSceneForm::ReadOpeningNames(const std::string& folder) {
+    openingsRead_ = std::async(std::launch::async, [folder] {
+        auto table = std::make_shared<TOpeningTable>();
+        TOpeningsRead read;
+        if (LoadOpeningTable(folder, *table, read.Why))
+            read.Table = std::move(table);
+        return read;
+    });
+}
+
+void TSceneForm::TakeOpeningNames() {
+    if (openingsRead_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    TOpeningsRead read = openingsRead_.get();
+    if (!read.Table) {
+        std::fprintf(stderr, "Zelkor Chess: the openings' names cannot be read, games go unnamed: %s\n",
+                     read.Why.c_str());
+        return;
+    }
+    State.Openings = std::move(read.Table);
+    Flow.NameOpening();
 }
 
 void TSceneForm::KeepBetweenRuns(std::optional<TUserFolders> folders) {

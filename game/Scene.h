@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "audio/Mp3Input.h"
 #include "audio/StreamAudio.h"
 #include "audio/WaveSounds.h"
+#include "chess/openings/OpeningTable.h"
 #include "chess/rules/ChessBoard.h"
 #include "game/AudioCues.h"
 #include "game/keeping/GameKeeper.h"
@@ -79,6 +81,13 @@ public:
     // `folders` (none: nothing is kept, and the status bar says so).
     void KeepBetweenRuns(std::optional<TUserFolders> folders);
 
+    // Reads the openings' names (OpeningTable.h) from `folder` on a thread
+    // of their own: reading them whole takes tens of milliseconds. The game
+    // names its openings from the first logic tick after they are in; until
+    // then, and for good when they cannot be read (said once on standard
+    // error), it plays without names. Tests that do not call it have none.
+    void ReadOpeningNames(const std::string& folder);
+
     // Start-up, in the form's order: the board, the exception handler, the
     // defaults, the launcher, the device with the content, full screen,
     // the title music.
@@ -96,6 +105,7 @@ public:
     }
     void TimerTimer();
     void TimerProcess() {
+        if (openingsRead_.valid()) TakeOpeningNames();
         Flow.TimerProcess();
         if (Keeper) Keeper->Tick();
     }
@@ -122,10 +132,18 @@ private:
     bool LoadContent(int detail);
     // The double-detail set is missing or damaged: not tried again.
     void DropDoubleDetail();
+    // The openings' names once they have been read.
+    void TakeOpeningNames();
     // The detail of the content in use: 1, or 2 for the double-detail set
     // (2x/zelkor.def) while the picture is drawn at the display's own
     // resolution at kDetailThreshold times its size or more.
     std::optional<TUserFolders> keptFolders_;
+    // The openings' names being read, with the reason when they cannot be.
+    struct TOpeningsRead {
+        std::shared_ptr<const TOpeningTable> Table;
+        std::string Why;
+    };
+    std::future<TOpeningsRead> openingsRead_;
     int contentDetail_ = 1;
     bool detailUnavailable_ = false;
     TSdlEventSource* events_;

@@ -6,6 +6,7 @@
 
 #include "chess/core/EngineSquares.h"
 #include "chess/notation/Fen.h"
+#include "chess/notation/GamePosition.h"
 #include "chess/rules/BoardAndEngine.h"
 #include "game/logic/GameText.h"
 
@@ -64,6 +65,7 @@ TScreenPoint TGameFlow::CenterOf(int square) const { return SquareCenter(ToSquar
 // ---- The logic tick ----
 
 void TGameFlow::TimerProcess() {
+    NameMovesPlayed();
     if (s_.NoticeTicks > 0 && --s_.NoticeTicks == 0) s_.Notice.clear();
     AdvanceRing();
     AdvancePulse();
@@ -200,6 +202,7 @@ bool TGameFlow::TakeBack() {
 }
 
 void TGameFlow::FollowBoard() {
+    NameMovesPlayed();
     for (int square = 1; square <= 64; ++square)
         s_.Record.Put(square, PieceCodeOfLetter(board_.PieceAt(ToSquare(square))));
     MarkCheck();
@@ -310,6 +313,30 @@ void TGameFlow::ChessBoard1Hint(Square oldSq, Square newSq, char promotion) {
     s_.HintTo = SquareIndex(newSq);
     const std::string san = SanOfBoardMove(board_, oldSq, newSq, promotion);
     s_.HintText = "Hint: " + (san.empty() ? SquareName(oldSq) + "-" + SquareName(newSq) : san);
+}
+
+void TGameFlow::NameOpening() {
+    const std::vector<TPlayedMove>& played = board_.MovesPlayed();
+    movesToName_ = 0;
+    namedPlies_ = played.size();
+    if (!s_.Openings) {
+        s_.Opening = {};
+        return;
+    }
+    const TPgnGame game = PlayedGame(played, board_.State());
+    namedFromStart_ = IsUsualStart(game.Start);
+    s_.Opening = NameOfGame(*s_.Openings, game.Start, game.Moves);
+}
+
+void TGameFlow::NameMovesPlayed() {
+    if (movesToName_ == 0) return;
+    const size_t plies = board_.MovesPlayed().size();
+    if (movesToName_ != 1 || plies != namedPlies_ + 1) return NameOpening();
+    movesToName_ = 0;
+    namedPlies_ = plies;
+    // The name so far stands unless the new position has one.
+    if (s_.Openings && namedFromStart_)
+        if (const TOpeningName* name = s_.Openings->NameOf(TGamePosition(BoardPosition(board_)))) s_.Opening = *name;
 }
 
 void TGameFlow::ShowNotice(std::string text) {
@@ -473,7 +500,7 @@ void TGameFlow::ChessBoard1LegalMove(Square oldSq, Square newSq) {
     // scene still has Black to move.
     if (board_.CurrentMove() == 1 && r.Mover() == Side::Black) r.SetMover(Side::White);
     s_.GameBegun = true;
-    Changed();
+    Changed(true);
     ClearHint();
     s_.LastMoveFrom = SquareIndex(oldSq);
     s_.LastMoveTo = SquareIndex(newSq);

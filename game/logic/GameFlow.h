@@ -85,6 +85,11 @@ public:
     // deeper) while the player may go on; its squares are then marked and
     // the status bar names it. It plays nothing and goes with the next move.
     void AskHint();
+    // Names the opening the game on the board has reached (the scene's
+    // Opening) from the openings' names in the scene's state, going through
+    // the whole game: on every change of the game but a move, and once more
+    // when the names have been read.
+    void NameOpening();
     // Shows `text` on the status bar for a few seconds.
     void ShowNotice(std::string text);
     // The player's choice of promotion piece: a PieceKind from Knight (2)
@@ -147,14 +152,32 @@ private:
     // flow and with the engine playing neither side; when the board's own
     // rules stop it part way, the last position is set up alone.
     void SetUpOnBoard(const TPgnGame& game);
-    // The game changed in a way worth keeping (GameVersion).
-    void Changed() { ++s_.GameVersion; }
+    // The game changed in a way worth keeping (GameVersion). A move is
+    // reported while the board is still making it (its castling rook, the
+    // pawn taken en passant and its rights not yet changed): its position
+    // is named once the move is whole (NameMovesPlayed).
+    void Changed(bool aMove = false) {
+        ++s_.GameVersion;
+        if (aMove)
+            ++movesToName_;
+        else
+            NameOpening();
+    }
+    // After the moves reported since the opening was last named: after one,
+    // only its position is looked up.
+    void NameMovesPlayed();
 
     TSceneState& s_;
     TChessBoard& board_;
     TWindowTimer& clock_;
     // A resumed game whose engine has not yet taken its side.
     bool resumePending_ = false;
+    // The number of the board's moves the opening was named after, and
+    // whether that game began at the usual start.
+    size_t namedPlies_ = 0;
+    bool namedFromStart_ = false;
+    // Moves the board has reported since then.
+    int movesToName_ = 0;
 };
 
 } // namespace zelkor::game

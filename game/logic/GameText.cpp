@@ -50,8 +50,7 @@ TPgnGame GameOnBoard(const TChessBoard& board, const TSceneState& state, std::st
     return GameOfMoves(board.MovesPlayed(), board.State(), state, date);
 }
 
-TPgnGame GameOfMoves(const std::vector<TPlayedMove>& played, const TBoardState& current, const TSceneState& state,
-                     std::string_view date) {
+TPgnGame PlayedGame(const std::vector<TPlayedMove>& played, const TBoardState& current) {
     TPgnGame game;
     game.Start = FenOfState(played.empty() ? current : played.front().Before);
     TGamePosition position(game.Start);
@@ -65,6 +64,12 @@ TPgnGame GameOfMoves(const std::vector<TPlayedMove>& played, const TBoardState& 
         if (!position.Play(found)) break;
         game.Moves.push_back(found);
     }
+    return game;
+}
+
+TPgnGame GameOfMoves(const std::vector<TPlayedMove>& played, const TBoardState& current, const TSceneState& state,
+                     std::string_view date) {
+    TPgnGame game = PlayedGame(played, current);
     const bool playerWhite = IsWhite(SideOfSign(PlayerSide(state.Options)));
     game.SetTag("Event", "Zelkor Chess game");
     game.SetTag("Site", "Zelkor Chess");
@@ -72,6 +77,15 @@ TPgnGame GameOfMoves(const std::vector<TPlayedMove>& played, const TBoardState& 
     game.SetTag("Round", "-");
     game.SetTag("White", playerWhite ? "Player" : ComputerName(state));
     game.SetTag("Black", playerWhite ? ComputerName(state) : "Player");
+    // Worked out from the moves themselves, not taken from the status bar:
+    // the game may be written on another thread, from moves taken earlier.
+    if (state.Openings) {
+        const TOpeningName opening = NameOfGame(*state.Openings, game.Start, game.Moves);
+        if (opening.Known()) {
+            game.SetTag("ECO", opening.Eco);
+            game.SetTag("Opening", opening.Name);
+        }
+    }
     game.Result = ResultOf(state);
     return game;
 }

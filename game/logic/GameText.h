@@ -13,8 +13,9 @@ namespace zelkor::game {
 
 // The game on the board, from where its moves begin, as PGN: the seven
 // tags (the player and the computer at its level named as White and
-// Black, `date` as "YYYY.MM.DD"), the moves and the result ("*" while the
-// game goes on).
+// Black, `date` as "YYYY.MM.DD"), "ECO" and "Opening" when the openings'
+// names give the game one, the moves and the result ("*" while the game
+// goes on).
 std::string GameAsPgn(const TChessBoard& board, const TSceneState& state, std::string_view date);
 // The same game, before it is written.
 TPgnGame GameOnBoard(const TChessBoard& board, const TSceneState& state, std::string_view date);
@@ -22,6 +23,10 @@ TPgnGame GameOnBoard(const TChessBoard& board, const TSceneState& state, std::st
 // game can be written away from the board's thread).
 TPgnGame GameOfMoves(const std::vector<TPlayedMove>& played, const TBoardState& current, const TSceneState& state,
                      std::string_view date);
+// The board's game from where its moves begin: its start and the moves
+// the board and the move generator agree on (all of them, unless the two
+// disagree), without tags.
+TPgnGame PlayedGame(const std::vector<TPlayedMove>& played, const TBoardState& current);
 // The computer's name in a game's record at the options' level:
 // "Zelkor Chess (Medium)", "Zelkor Chess (depth 5)".
 std::string ComputerName(const TSceneState& state);

@@ -69,6 +69,55 @@ std::string_view PieceName(PieceCode code) {
     return info ? info->Name : std::string_view();
 }
 
+std::string InFontLetters(std::string_view text) {
+    // The accented letters of the openings' names, by their code point.
+    static constexpr struct {
+        uint32_t Code;
+        char Plain;
+    } kPlain[] = {{0xE1, 'a'}, {0xE4, 'a'}, {0xE9, 'e'}, {0xF3, 'o'}, {0xF6, 'o'}, {0xF8, 'o'}, {0xFC, 'u'},
+                  {0x107, 'c'}, {0xC1, 'A'}, {0xC4, 'A'}, {0xC9, 'E'}, {0xD3, 'O'}, {0xD6, 'O'}, {0xD8, 'O'},
+                  {0xDC, 'U'}, {0x106, 'C'}, {0xE0, 'a'}, {0xE8, 'e'}, {0xED, 'i'}, {0xFA, 'u'}, {0xF1, 'n'},
+                  {0xE7, 'c'}, {0x161, 's'}, {0x10D, 'c'}, {0x17E, 'z'}, {0x142, 'l'}};
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += c >= 0x20 && c < 0x7F ? char(c) : '?';
+            ++i;
+            continue;
+        }
+        // A lead byte and its continuation bytes make one character.
+        size_t length = 1;
+        while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0u) == 0x80u) ++length;
+        uint32_t code = 0;
+        if (length == 2 && (c & 0xE0u) == 0xC0u)
+            code = (c & 0x1Fu) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+        char plain = '?';
+        for (const auto& letter : kPlain)
+            if (letter.Code == code) plain = letter.Plain;
+        out += plain;
+        i += length;
+    }
+    return out;
+}
+
+std::string FitToWidth(std::string_view text, double width, const std::function<double(std::string_view)>& measure) {
+    if (measure(text) <= width) return std::string(text);
+    // The longest cut that fits: the width grows with the characters kept.
+    size_t low = 0, high = text.size();
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (measure(std::string(text.substr(0, mid)) + "...") <= width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    std::string_view kept = text.substr(0, low);
+    while (!kept.empty() && (kept.back() == ' ' || kept.back() == ',' || kept.back() == ':')) kept.remove_suffix(1);
+    return std::string(kept) + "...";
+}
+
 std::string StatusText(const TSceneState& state) {
     if (!state.Notice.empty()) return state.Notice;
     if (state.State == GameState::YourMove) {
@@ -82,6 +131,13 @@ std::string StatusText(const TSceneState& state) {
     case GameState::ChoosePromotion: return "Please select piece";
     }
     return {};
+}
+
+std::string OpeningStatusText(const TSceneState& state) {
+    if (!state.Opening.Known() || !state.Notice.empty()) return {};
+    const bool plainTurn = (state.State == GameState::YourMove && !state.HintAsked && state.HintText.empty()) ||
+                           state.State == GameState::ComputerThinking;
+    return plainTurn ? InFontLetters(state.Opening.Text()) : std::string();
 }
 
 std::string ResultText(const TSceneState& state) {

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 
 #include "chess/core/Piece.h"
 #include "chess/core/Side.h"
+#include "chess/openings/OpeningTable.h"
 #include "chess/play/Levels.h"
 #include "game/geometry/BoardGeometry.h"
 #include "platform/ThreadPriority.h"
@@ -161,6 +164,13 @@ struct TSceneState {
     // NoticeTicks logic ticks (copying and pasting a game say there how it went).
     std::string Notice;
     int NoticeTicks = 0;
+    // The openings' names, once read (read on a thread of their own at
+    // start-up; none until then, or when they could not be read). Never
+    // changed once set: copies of the state share it across threads.
+    std::shared_ptr<const TOpeningTable> Openings;
+    // The name of the opening the game on the board has reached
+    // (TGameFlow::NameOpening); none before the first named position.
+    TOpeningName Opening;
 
     // Animations.
     int Pulse = 0, PulseStep = 0;
@@ -228,6 +238,21 @@ std::string_view PieceName(PieceCode code);
 // for GameOver; the hint while one is worked out or shown; a notice while
 // one is shown.
 std::string StatusText(const TSceneState& state);
+// What the status bar shows in its second field, right of the status line:
+// the opening the game has reached ("C00 French Defense", in the font's
+// letters), while the status line is one of the two plain turn lines
+// ("Your move?", "Please wait. Thinking..."); empty otherwise.
+std::string OpeningStatusText(const TSceneState& state);
+
+// `text` as it fits in `width` as `measure` measures it: whole, or cut
+// after as many characters as leave room for "..." (with no space or comma
+// before it).
+std::string FitToWidth(std::string_view text, double width, const std::function<double(std::string_view)>& measure);
+
+// The text with each letter the status bar's font lacks (it has the
+// printable ASCII characters) written as the plain letter it is made from
+// ("Kádas" as "Kadas"), any other character as '?'; `text` is UTF-8.
+std::string InFontLetters(std::string_view text);
 
 // Who won the game that ended and why, for the end-of-game window ("You win
 // by checkmate", "Drawn by stalemate", ...); empty while no game has ended.

@@ -334,6 +334,12 @@ TEST_F(PackageTest, HoldsTheGamesFilesWhereDebianPutsThemAndNothingElse) {
         {content + "2x/zelkor.def", "-rw-r--r--"},
         {content + "title_theme.mp3", "-rw-r--r--"},
         {content + "main_theme.mp3", "-rw-r--r--"},
+        {content + "openings/a.tsv", "-rw-r--r--"},
+        {content + "openings/b.tsv", "-rw-r--r--"},
+        {content + "openings/c.tsv", "-rw-r--r--"},
+        {content + "openings/d.tsv", "-rw-r--r--"},
+        {content + "openings/e.tsv", "-rw-r--r--"},
+        {content + "openings/SOURCE.md", "-rw-r--r--"},
         {doc + "copyright", "-rw-r--r--"},
         {doc + "changelog.gz", "-rw-r--r--"},
         {doc + "THIRD-PARTY-NOTICES.txt.gz", "-rw-r--r--"},
@@ -364,8 +370,11 @@ TEST_F(PackageTest, HoldsTheGamesFilesWhereDebianPutsThemAndNothingElse) {
     }
     EXPECT_EQ(files, expected);
 
-    // The content (both sets) as the game's own data folder has it.
-    for (const char* name : {"zelkor.dat", "zelkor.def", "2x/zelkor.dat", "2x/zelkor.def", "title_theme.mp3", "main_theme.mp3"}) {
+    // The content (both sets) and the openings' names as the game's own
+    // data folder has them.
+    for (const char* name : {"zelkor.dat", "zelkor.def", "2x/zelkor.dat", "2x/zelkor.def", "title_theme.mp3", "main_theme.mp3",
+                             "openings/a.tsv", "openings/b.tsv", "openings/c.tsv", "openings/d.tsv", "openings/e.tsv",
+                             "openings/SOURCE.md"}) {
         SCOPED_TRACE(name);
         const std::string packaged = ReadFile(package.Root / "usr/share/games/zelkor-chess" / name);
         EXPECT_FALSE(packaged.empty());

@@ -119,6 +119,8 @@ TEST_F(PlayTest, BackspaceTakesBackAMovePairAndTheGameGoesOnFromThere) {
 }
 
 TEST_F(PlayTest, CtrlCCopiesTheGameToTheClipboardAndCtrlVPlaysOnFromIt) {
+    // With the openings' names beside the content, as the game is installed.
+    fs::copy(fs::path(ZELKOR_GAME).parent_path() / "openings", folder / "openings");
     auto game = StartGameInTheCastle();
     ASSERT_TRUE(game);
     Rest();
@@ -138,6 +140,8 @@ TEST_F(PlayTest, CtrlCCopiesTheGameToTheClipboardAndCtrlVPlaysOnFromIt) {
         << "the clipboard holds: " << pgn;
     EXPECT_NE(pgn.find("[White \"Player\"]"), std::string::npos) << pgn;
     EXPECT_NE(pgn.find("[Result \"*\"]"), std::string::npos) << pgn;
+    // 1. e4 is named, whatever the reply: the names beside the content were read.
+    EXPECT_NE(pgn.find("[ECO \"B"), std::string::npos) << pgn;
 
     // Back to the start, then the copied game pasted: the board stands as
     // it did after the engine's reply, and the player is to move.

@@ -63,6 +63,49 @@ TEST_F(StartupTest, EscapeOnTheLauncherStartsTheGameFullScreenLetterboxed) {
     EXPECT_EQ(game->Wait(10s), 0) << game->ErrorOutput();
 }
 
+// The openings' names missing or damaged cost only the names: the game
+// starts all the same and says why on stderr, once.
+TEST_F(StartupTest, WithoutItsOpeningsNamesTheGameStartsAndSaysWhyOnce) {
+    struct Case {
+        const char* What;
+        const char* FirstFile;  // a.tsv's text; null: no folder openings/ at all
+        const char* Said;
+    };
+    const Case cases[] = {
+        {"no folder", nullptr, "openings/a.tsv: "},
+        {"a wrong move", "eco\tname\tpgn\nC00\tFrench Defense\t1. e4 e6\nC00\tFrench\t1. e4 e5 2. Ke3\n",
+         "openings/a.tsv, line 3: \"Ke3\" is not a legal move"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(folder / "openings");
+        CopyContent();
+        if (c.FirstFile) {
+            fs::create_directories(folder / "openings");
+            std::ofstream(folder / "openings" / "a.tsv", std::ios::binary) << c.FirstFile;
+            for (const char* name : {"b.tsv", "c.tsv", "d.tsv", "e.tsv"})
+                fs::copy_file(fs::path(ZELKOR_GAME).parent_path() / "openings" / name, folder / "openings" / name);
+        }
+        auto game = Start();
+        auto launcher = WaitForLauncher();
+        ASSERT_NE(launcher.Id, 0u);
+        StartButtonWindowed(launcher);
+        auto scene = driver.WaitForWindow("Zelkor Chess", 1024, 768, 20s);
+        ASSERT_NE(scene.Id, 0u) << "no game window; errors: " << game->ErrorOutput();
+        ExpectTitleShown(scene, 0, 0, 1.0);
+        const std::string said = "the openings' names cannot be read, games go unnamed: ";
+        EXPECT_TRUE(TXDriver::WaitUntil([&] { return game->ErrorOutput().find(said) != std::string::npos; }, 20s))
+            << game->ErrorOutput();
+        game->Signal(SIGTERM);
+        EXPECT_EQ(game->Wait(10s), 0) << game->ErrorOutput();
+        const std::string errors = game->ErrorOutput();
+        const size_t at = errors.find(said);
+        ASSERT_NE(at, std::string::npos) << errors;
+        EXPECT_EQ(errors.find(said, at + 1), std::string::npos) << "said more than once: " << errors;
+        EXPECT_NE(errors.find(c.Said, at), std::string::npos) << errors;
+    }
+}
+
 // The program in a folder of its own with the archive but no description
 // (beside the build's program the content is complete, and the game would
 // use that).

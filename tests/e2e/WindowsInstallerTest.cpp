@@ -381,8 +381,9 @@ protected:
     void ExpectInstalledFiles(const fs::path& dir, const std::set<std::string>& others = {}) {
         const std::set<std::string> zip = ZipFiles();
         for (const char* name : {"zelkor-chess.exe", "zelkor-uci.exe", "zelkor-review.exe", "zelkor.dat", "zelkor.def", "2x/zelkor.dat",
-                                 "2x/zelkor.def", "title_theme.mp3", "main_theme.mp3", "README.txt", "LICENSE.txt",
-                                 "THIRD-PARTY-NOTICES.txt"})
+                                 "2x/zelkor.def", "title_theme.mp3", "main_theme.mp3", "openings/a.tsv", "openings/b.tsv",
+                                 "openings/c.tsv", "openings/d.tsv", "openings/e.tsv", "openings/SOURCE.md",
+                                 "README.txt", "LICENSE.txt", "THIRD-PARTY-NOTICES.txt"})
             EXPECT_TRUE(zip.count(name)) << "the zip lacks " << name;
         std::set<std::string> want = zip;
         want.insert("uninstall.exe");

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "chess/notation/Pgn.h"
@@ -284,6 +285,28 @@ TEST_F(ScreensTest, LegalMovesAndAHintAreMarkedOnBothBoards) {
         s.MouseY = 300;
         ExpectGolden(c.Golden);
     }
+}
+
+// The opening's name in the status bar's second field, cut before the
+// clocks: one of the longest names of the shipped table.
+TEST_F(ScreensTest, TheOpeningsNameBesideTheStatusLine) {
+    auto table = std::make_shared<TOpeningTable>();
+    std::string why;
+    ASSERT_TRUE(LoadOpeningTable(std::string(ZELKOR_DATA_DIR) + "/openings", *table, why)) << why;
+    s.Openings = table;
+    TPgnGame game;
+    ASSERT_TRUE(ReadPgn("1. c4 Nf6 2. Nf3 d5 3. cxd5 Nxd5 *", game, why)) << why;
+    s.Screen = ScreenMode::Game;
+    s.Window = OpenWindow::NoWindow;
+    s.Options.Location = 1;
+    s.Options.ClassicBoard = ClassicStyle::Hidden;
+    flow.ResetGame();
+    ASSERT_TRUE(flow.PlayOnFrom(game));
+    s.Notice.clear();
+    ASSERT_EQ(OpeningStatusText(s), "A15 English Opening: Anglo-Indian Defense, Scandinavian Defense, Exchange Variation");
+    s.MouseX = 900;
+    s.MouseY = 300;
+    ExpectGolden("opening");
 }
 
 TEST_F(ScreensTest, OptionsListOverTheTitle) {

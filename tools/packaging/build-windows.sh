@@ -310,6 +310,10 @@ cp build-windows/bin/zelkor-chess.exe build-windows/bin/zelkor-uci.exe build-win
 cp data/zelkor.dat data/zelkor.def data/title_theme.mp3 data/main_theme.mp3 "$stage/"
 mkdir -p "$stage/2x"
 cp data/2x/zelkor.dat data/2x/zelkor.def "$stage/2x/"
+# The openings' names, as they are (the game reads either line end).
+mkdir -p "$stage/openings"
+cp data/openings/a.tsv data/openings/b.tsv data/openings/c.tsv data/openings/d.tsv data/openings/e.tsv \
+  data/openings/SOURCE.md "$stage/openings/"
 for dll in $(dlls_of "$stage/zelkor-chess.exe" "$stage/zelkor-uci.exe" "$stage/zelkor-review.exe" | sort -u); do cp "$dll" "$stage/"; done
 # What a player needs of them: no symbols for debuggers.
 "$host-strip" --strip-unneeded "$stage"/*.exe "$stage"/*.dll

@@ -31,6 +31,13 @@ works=(
   "DejaVu fonts|fonts-dejavu|fonts-dejavu-core|Both: the other letters in zelkor.dat and the launcher's letters are drawn from DejaVu Sans and DejaVu Serif."
 )
 
+# What the game ships that no Debian package holds: title | where it comes
+# from and under what terms | the notice that came with it, in this
+# repository | what of it the game's packages carry.
+shipped=(
+  "Opening names (lichess-org/chess-openings)|https://github.com/lichess-org/chess-openings (commit 51b886249b9e); public domain, and CC0 1.0 (https://creativecommons.org/publicdomain/zero/1.0/) insofar as the collection is copyrightable|data/openings/SOURCE.md|Both: openings/a.tsv .. e.tsv beside the game's content, unchanged, the names of the openings."
+)
+
 out=THIRD-PARTY-NOTICES.txt
 tmp="$(mktemp)"
 trap 'rm -f "$tmp"' EXIT
@@ -42,15 +49,17 @@ rule() { printf '%s\n' "========================================================
   echo "the Zelkor Chess developers). The Windows installer and zip carry the"
   echo "libraries below as DLLs, built from Debian's source packages; the Debian"
   echo "package runs with the same libraries as Debian installs them. The game's"
-  echo "pictures carry letters drawn from the fonts below."
+  echo "pictures carry letters drawn from the fonts below. Both packages carry"
+  echo "the names of the openings last below, which no Debian package holds."
   echo
   echo "Each notice below is the copyright file of the Debian source package named,"
-  echo "as Debian ships it; the licences they refer to by a path under"
-  echo "/usr/share/common-licenses follow in full at the end."
+  echo "as Debian ships it (the openings' names: the notice that came with them);"
+  echo "the licences they refer to by a path under /usr/share/common-licenses"
+  echo "follow in full at the end."
   echo
   n=0
-  for work in "${works[@]}"; do
-    IFS='|' read -r title source binary carried <<< "$work"
+  for work in "${works[@]}" "${shipped[@]}"; do
+    IFS='|' read -r title _ <<< "$work"
     n=$((n + 1))
     echo "  $n. $title"
   done
@@ -64,6 +73,19 @@ rule() { printf '%s\n' "========================================================
     rule
     echo "$n. $title"
     echo "   Debian source package: $source ($(dpkg-query -W -f='${Version}' "$binary"))"
+    echo "   $carried"
+    rule
+    echo
+    cat "$file"
+    echo
+  done
+  for work in "${shipped[@]}"; do
+    IFS='|' read -r title source file carried <<< "$work"
+    n=$((n + 1))
+    [ -f "$file" ] || { echo "error: $file is missing" >&2; exit 1; }
+    rule
+    echo "$n. $title"
+    echo "   Source: $source"
     echo "   $carried"
     rule
     echo
@@ -93,4 +115,4 @@ declare -A seen=()
     echo
   done
 } > "$out"
-echo "$out: $(wc -c < "$out") bytes, ${#works[@]} works, ${#seen[@]} licence texts" >&2
+echo "$out: $(wc -c < "$out") bytes, $((${#works[@]} + ${#shipped[@]})) works, ${#seen[@]} licence texts" >&2
