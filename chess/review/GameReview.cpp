@@ -103,6 +103,18 @@ std::optional<TGameReview> ReviewGame(const FenPosition& start, const std::vecto
         position.Play(moves[i]);
     }
 
+    // Where the game left the named lines: its last named position.
+    if (settings.Openings && IsUsualStart(start)) {
+        TGamePosition walk(start);
+        for (size_t i = 0; i <= played; ++i) {
+            if (i > 0 && !walk.Play(moves[i - 1])) break;
+            if (const TOpeningName* name = settings.Openings->NameOf(walk)) {
+                review.Opening = *name;
+                review.OpeningPlies = i;
+            }
+        }
+    }
+
     std::vector<TScore> forAccuracy = review.Scores;
     if (IsStandardStart(start)) forAccuracy.front() = TScore::Cp(kStartEdge);
     review.Accuracy = GameAccuracy(forAccuracy, start.WhiteToMove);

@@ -13,6 +13,7 @@
 
 #include "chess/core/EngineTypes.h"
 #include "chess/notation/Fen.h"
+#include "chess/openings/OpeningTable.h"
 #include "chess/review/GameAnalysis.h"
 #include "chess/review/ReviewScale.h"
 
@@ -42,6 +43,11 @@ struct TGameReview {
     std::vector<TMoveReview> Moves;
     TGameAccuracy Accuracy;
     uint64_t Nodes = 0;  // every position searched, the deeper looks included
+    // The opening: the name of the last named position the game reached,
+    // and how many moves it had played there (the next one left the named
+    // lines, unless the game ended first). No name without a table.
+    TOpeningName Opening = {};
+    size_t OpeningPlies = 0;
 
     // The marks of this kind that White's (or Black's) moves earned.
     int Count(bool white, Mark mark) const;
@@ -52,6 +58,8 @@ struct TGameReview {
 struct TReviewSettings {
     uint64_t Nodes = kDefaultReviewNodes;
     int Jobs = 2;
+    // The openings' names, when there are any.
+    const TOpeningTable* Openings = nullptr;
 };
 
 // Reviews the game from `start` with `moves` (legal, as a PGN reader leaves

@@ -59,11 +59,18 @@ TPgnGame ReviewedGame(const TPgnGame& game, const TGameReview& review) {
         // A position that ends the game says so itself; the others carry the engine's score.
         if (i + 1 < review.Scores.size() && !(review.GameOver[i + 1] && review.Scores[i + 1].Mate))
             note.Comment = "[%eval " + EvalText(review.Scores[i + 1]) + "]";
+        if (review.Opening.Known() && i == review.OpeningPlies)
+            note.Comment += std::string(note.Comment.empty() ? "" : " ") + "Leaves the named lines of " +
+                            review.Opening.Text() + ".";
         if (m.Marked != Mark::None && m.Better) {
             std::string words = std::string(MarkWord(m.Marked)) + ": " + m.BetterSan + " was better.";
             if (!m.Why.empty()) words += " " + m.Why + ".";
             note.Comment += (note.Comment.empty() ? "" : " ") + words;
         }
+    }
+    if (review.Opening.Known()) {
+        out.SetTag("ECO", review.Opening.Eco);
+        out.SetTag("Opening", review.Opening.Name);
     }
     out.SetTag("WhiteAccuracy", OneDecimal(review.Accuracy.White));
     out.SetTag("BlackAccuracy", OneDecimal(review.Accuracy.Black));

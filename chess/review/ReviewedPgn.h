@@ -3,7 +3,8 @@
 // move's evaluation as "[%eval 0.35]" (or "#-3") in its comment, the marks
 // as the glyphs $6, $2 and $4, the better move and the sentence in the
 // comment, and the two sides' accuracies as the tags WhiteAccuracy and
-// BlackAccuracy.
+// BlackAccuracy; with the opening's name, the tags ECO and Opening and a
+// comment on the move that left the named lines.
 
 #include <string>
 

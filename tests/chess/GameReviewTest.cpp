@@ -76,6 +76,28 @@ TEST(GameReview, TheAnnotatedGameReadsBackWithItsMovesAndTags) {
     EXPECT_EQ(back.Tag("WhiteAccuracy"), ReviewedGame(game, *review).Tag("WhiteAccuracy"));
 }
 
+TEST(GameReview, TheReviewNamesTheOpeningAndTheMoveThatLeftItsLines) {
+    const TPgnGame game = ScholarsMate();
+    TOpeningTable table;
+    std::string why;
+    ASSERT_TRUE(ReadOpeningTable("eco\tname\tpgn\nC20\tKing's Pawn Game\t1. e4 e5\nB00\tKing's Pawn\t1. e4\n", table,
+                                 why))
+        << why;
+    const auto review = ReviewGame(game.Start, game.Moves, {kNodes, 2, &table});
+    ASSERT_TRUE(review);
+    EXPECT_EQ(review->Opening.Text(), "C20 King's Pawn Game");
+    EXPECT_EQ(review->OpeningPlies, 2u);
+    const TPgnGame annotated = ReviewedGame(game, *review);
+    EXPECT_EQ(annotated.Tag("ECO"), "C20");
+    EXPECT_EQ(annotated.Tag("Opening"), "King's Pawn Game");
+    EXPECT_NE(annotated.Notes[2].Comment.find("Leaves the named lines of C20 King's Pawn Game."), std::string::npos)
+        << annotated.Notes[2].Comment;
+    // Without a table, no name.
+    const auto unnamed = ReviewGame(game.Start, game.Moves, {kNodes, 2});
+    EXPECT_FALSE(unnamed->Opening.Known());
+    EXPECT_EQ(ReviewedGame(game, *unnamed).Tag("ECO"), "");
+}
+
 TEST(GameReview, AStopEndsTheReviewWithNothing) {
     const TPgnGame game = ScholarsMate();
     std::atomic<bool> stop{true};

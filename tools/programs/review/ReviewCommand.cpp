@@ -32,12 +32,13 @@ std::string Who(const TPgnGame& game) {
 } // namespace
 
 const char* ReviewUsage() {
-    return "usage: zelkor-review [--nodes N] [--jobs J] GAMES.pgn\n"
+    return "usage: zelkor-review [--nodes N] [--jobs J] [--openings DIR] GAMES.pgn\n"
            "Reviews each game of GAMES.pgn (\"-\" for standard input) with the Master engine and writes it\n"
            "to standard output with each move's evaluation, the marks ?!, ? and ??, the better move and\n"
            "why, and both sides' accuracy.\n"
            "  --nodes N  the nodes searched in each position (default 400000)\n"
-           "  --jobs J   the positions searched at once (default 2)\n";
+           "  --jobs J   the positions searched at once (default 2)\n"
+           "  --openings DIR  the openings' names (a.tsv .. e.tsv), by default those of the game\n";
 }
 
 std::optional<TReviewCommand> ParseReviewArguments(const std::vector<std::string>& args, std::string& why, bool& help) {
@@ -49,6 +50,14 @@ std::optional<TReviewCommand> ParseReviewArguments(const std::vector<std::string
         if (a == "--help" || a == "-h") {
             help = true;
             return command;
+        }
+        if (a == "--openings") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                why = "--openings takes a folder";
+                return std::nullopt;
+            }
+            command.OpeningsFolder = args[++i];
+            continue;
         }
         if (a == "--nodes" || a == "--jobs") {
             uint64_t value = 0;
@@ -119,7 +128,7 @@ int RunReview(const TReviewCommand& command, std::istream& in, std::ostream& out
             };
         const auto start = std::chrono::steady_clock::now();
         const std::optional<review::TGameReview> result =
-            review::ReviewGame(game.Start, game.Moves, {command.Nodes, command.Jobs}, run);
+            review::ReviewGame(game.Start, game.Moves, {command.Nodes, command.Jobs, command.Openings}, run);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (command.LiveProgress) err << "\r";
         err << "zelkor-review: " << name << ": " << game.Moves.size() + 1 << " positions in "

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chess/openings/OpeningTable.h"
 #include "chess/review/GameAnalysis.h"
 
 namespace zelkor {
@@ -19,6 +20,11 @@ struct TReviewCommand {
     std::string File;  // "-" for standard input
     // The progress line rewritten in place (on a terminal), else one line a game.
     bool LiveProgress = false;
+    // The folder of the openings' names given with --openings (empty: the
+    // one beside the program or the installed content).
+    std::string OpeningsFolder = {};
+    // The names the games are named from, when read.
+    const TOpeningTable* Openings = nullptr;
 };
 
 // The command from the arguments after the program's name; nothing, with
