@@ -23,6 +23,7 @@
 #include "game/Graph.h"
 #include "game/logic/Input.h"
 #include "game/logic/Records.h"
+#include "game/logic/ReviewFlow.h"
 #include "game/logic/Windows.h"
 #include "game/WindowsView.h"
 #include "platform/sdl/SdlEvents.h"
@@ -61,6 +62,7 @@ public:
     // The scene's state and its parts.
     TSceneState State;
     TGameFlow Flow;
+    TReviewFlow Review;
     TSceneWindows Windows;
     TSceneInput Input;
     TGraph Graph;
@@ -97,6 +99,7 @@ public:
     void TimerTimer();
     void TimerProcess() {
         Flow.TimerProcess();
+        Review.Tick();
         if (Keeper) Keeper->Tick();
     }
     void AppException(const std::string& message);
