@@ -1,7 +1,12 @@
 #include "game/Graph.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
+
+#include "chess/review/ReviewedPgn.h"
+#include "game/logic/ReviewFlow.h"
 
 namespace zelkor::game {
 
@@ -15,11 +20,11 @@ constexpr uint32_t kLastMoveShade = 0x663CC8FF, kCheckShade = 0x882A2AFF;  // 0x
 constexpr uint32_t kSelectionShade = 0x70FFF0A0, kTargetMark = 0xC0309030, kHintShade = 0x88FF7828;
 
 // The keys of a game, beside the buttons' legend on the help screen.
-constexpr std::pair<const char*, const char*> kKeys[8] = {
+constexpr std::pair<const char*, const char*> kKeys[] = {
     {"Esc", "Main menu"},           {"0", "New game"},
     {"1 / 2", "Pieces larger, smaller"}, {"4 / 5", "Board larger, smaller"},
     {"Backspace", "Take back a move"}, {"H", "Hint"},
-    {"Ctrl+C", "Copy the game"},     {"Ctrl+V", "Paste a game"}};
+    {"Ctrl+C / V", "Copy, paste a game"}, {"Ctrl+R", "Review the game"}};
 
 const char* const kLegend[11] = {"Black pieces at the bottom", "White pieces at the bottom", "Increase zelkor pieces size",
                                  "Decrease zelkor pieces size", "Hidden classic board", "Show classic board",
@@ -77,7 +82,7 @@ void TGraph::DrawHelp() {
         ShadowText(2, kLegend[k], 130, 132 + 60 * r, 0xFF000000, 0xFFDEDEDE);
     }
     ShadowText(0, "Keys", 640, 160, 0xFF000000, 0xFFF3BF00);
-    for (int r = 0; r < 8; ++r) {
+    for (int r = 0; r < int(std::size(kKeys)); ++r) {
         const int y = 212 + 58 * r;
         canvas_.FillRect(640, y, 110, 30, 0xFF151515, fxSub);
         const auto [key, what] = kKeys[r];
@@ -90,15 +95,19 @@ void TGraph::DrawHelp() {
 // ---- The game ----
 
 void TGraph::DrawGame() {
+    shown_ = ShownBoard(s_);
+    // Over a review the player's own marks (selection, glide) wait for the game.
+    const bool reviewing = s_.Review.Phase != ReviewPhase::Closed;
     canvas_.Draw(Image("ground"), 0, 0, s_.Options.Location == 2 ? 3 : 2, fxCopy);
     DrawClocks();
     ShadowText(2, StatusText(s_), 17, 726, 0xFF333333, 0xFF00FFFF);
     DrawOpeningName();
     DrawBoard();
-    if (s_.Move.Animating) DrawGlide();
-    if (s_.SelectedPiece != 0) DrawSelectionBox();
+    if (s_.Move.Animating && !reviewing) DrawGlide();
+    if (s_.SelectedPiece != 0 && !reviewing) DrawSelectionBox();
     if (s_.Options.ClassicBoard == ClassicStyle::Wood || s_.Options.ClassicBoard == ClassicStyle::Marble) DrawClassicBoard();
     DrawSideButtons();
+    if (reviewing) DrawReview();
 }
 
 void TGraph::DrawOpeningName() {
@@ -131,13 +140,13 @@ void TGraph::DrawBoard() {
             DrawTargetMark(corners, IsLegalCapture(square));
         }
     }
-    if (s_.State == GameState::YourMove) {
+    if (s_.State == GameState::YourMove && s_.Review.Phase == ReviewPhase::Closed) {
         if (s_.SelectedSquare != 0) DrawMarker(s_.SelectedSquare, true);
         if (s_.HoverSquare > 0 && s_.HoverSquare != s_.SelectedSquare) DrawMarker(s_.HoverSquare, false);
     }
     // Back rows first, so that nearer pieces cover farther ones.
     for (int square = 1; square <= 64; ++square)
-        if (const PieceCode code = s_.Record.At(square)) DrawPieceOn(square, code);
+        if (const PieceCode code = shown_.Squares[size_t(square - 1)]) DrawPieceOn(square, code);
 }
 
 void TGraph::QuadOf(int square, float corners[4][2]) const {
@@ -152,7 +161,7 @@ void TGraph::QuadOf(int square, float corners[4][2]) const {
 
 bool TGraph::SelectionShown() const {
     return s_.Options.ShowLegalMoves == OnOff::On && s_.State == GameState::YourMove && !s_.Move.Animating &&
-           s_.SelectedSquare >= 1 && s_.SelectedSquare <= 64;
+           s_.Review.Phase == ReviewPhase::Closed && s_.SelectedSquare >= 1 && s_.SelectedSquare <= 64;
 }
 
 bool TGraph::IsLegalTarget(int square) const { return (s_.LegalTargets >> (square - 1) & 1) != 0; }
@@ -189,12 +198,12 @@ void TGraph::DrawMoveMarks() {
         canvas_.FillQuad(corners, color, fxBlend);
     };
     if (s_.Options.ShowLastMove == OnOff::On) {
-        shade(s_.LastMoveFrom, kLastMoveShade);
-        shade(s_.LastMoveTo, kLastMoveShade);
+        shade(shown_.LastMoveFrom, kLastMoveShade);
+        shade(shown_.LastMoveTo, kLastMoveShade);
     }
-    if (s_.Options.ShowCheck == OnOff::On) shade(s_.CheckSquare, kCheckShade);
-    shade(s_.HintFrom, kHintShade);
-    shade(s_.HintTo, kHintShade);
+    if (s_.Options.ShowCheck == OnOff::On) shade(shown_.CheckSquare, kCheckShade);
+    shade(shown_.HintFrom, kHintShade);
+    shade(shown_.HintTo, kHintShade);
 }
 
 void TGraph::DrawMarker(int square, bool bright) {
@@ -255,18 +264,20 @@ void TGraph::DrawClassicBoard() {
     canvas_.DrawScaled(Image("classic"), 10, 64, f, pattern, fxBlend);
     for (int i = 1; i <= 64; ++i) {
         const TScreenRect r = ClassicSquareRect(i, s_.ClassicScale, blackBelow);
-        if (s_.Options.ShowLastMove == OnOff::On && (i == s_.LastMoveFrom || i == s_.LastMoveTo))
+        if (s_.Options.ShowLastMove == OnOff::On && (i == shown_.LastMoveFrom || i == shown_.LastMoveTo))
             canvas_.FillRect(r.X, r.Y, r.Size, r.Size, kLastMoveShade, fxBlend);
-        if (s_.Options.ShowCheck == OnOff::On && i == s_.CheckSquare)
+        if (s_.Options.ShowCheck == OnOff::On && i == shown_.CheckSquare)
             canvas_.FillRect(r.X, r.Y, r.Size, r.Size, kCheckShade, fxBlend);
-        if (i == s_.HintFrom || i == s_.HintTo) canvas_.FillRect(r.X, r.Y, r.Size, r.Size, kHintShade, fxBlend);
-        if (i == s_.SelectedSquare) canvas_.FillRect(r.X, r.Y, r.Size, r.Size, 0xFFFFFFFF, fxCopy);
+        if (i == shown_.HintFrom || i == shown_.HintTo) canvas_.FillRect(r.X, r.Y, r.Size, r.Size, kHintShade, fxBlend);
+        if (i == s_.SelectedSquare && s_.Review.Phase == ReviewPhase::Closed)
+            canvas_.FillRect(r.X, r.Y, r.Size, r.Size, 0xFFFFFFFF, fxCopy);
         if (SelectionShown() && IsLegalTarget(i)) {
             const float x0 = float(r.X), y0 = float(r.Y), x1 = float(r.X + r.Size), y1 = float(r.Y + r.Size);
             const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
             DrawTargetMark(corners, IsLegalCapture(i));
         }
-        if (const PieceCode code = s_.Record.At(i)) canvas_.DrawScaled(Image("piece_2"), r.X, r.Y, f, PiecePattern(code), fxBlend);
+        if (const PieceCode code = shown_.Squares[size_t(i - 1)])
+            canvas_.DrawScaled(Image("piece_2"), r.X, r.Y, f, PiecePattern(code), fxBlend);
     }
 }
 
@@ -285,6 +296,131 @@ void TGraph::DrawPromotionPicker() {
             canvas_.FillRect(630, y, 90, 90, 0xFF111111, fxSub);
         canvas_.DrawScaled(Image("piece_1"), 630, y, 1.0, IsWhite(s_.Record.Mover()) ? i - 1 : i + 5, fxBlend);
     }
+}
+
+// ---- The review ----
+
+namespace {
+
+constexpr uint32_t kPanelShade = 0xC8101010, kPanelEdge = 0xFF5A5A5A, kTitle = 0xFFF3BF00, kPlain = 0xFFDEDEDE,
+                   kDim = 0xFF9A9A9A, kShadow = 0xFF000000, kCurrent = 0xFF00C8FF, kCurrentRow = 0x90F3BF00;
+
+// Inaccuracies in yellow, mistakes in orange, blunders in red.
+uint32_t MarkColor(review::Mark mark) {
+    switch (mark) {
+    case review::Mark::Inaccuracy: return 0xFF50E6F0;
+    case review::Mark::Mistake: return 0xFF2890FF;
+    case review::Mark::Blunder: return 0xFF4848FF;
+    case review::Mark::None: break;
+    }
+    return kPlain;
+}
+
+} // namespace
+
+void TGraph::DrawReview() {
+    const TItemBox& p = kReviewPanel;
+    const int w = p.Right - p.Left, h = p.Bottom - p.Top;
+    canvas_.FillRect(p.Left, p.Top, w, h, kPanelShade, fxBlend);
+    canvas_.FillRect(p.Left, p.Top, w, 1, kPanelEdge, fxCopy);
+    canvas_.FillRect(p.Left, p.Bottom - 1, w, 1, kPanelEdge, fxCopy);
+    canvas_.FillRect(p.Left, p.Top, 1, h, kPanelEdge, fxCopy);
+    canvas_.FillRect(p.Right - 1, p.Top, 1, h, kPanelEdge, fxCopy);
+    const int x = kReviewGraph.Left;
+    ShadowText(2, "Game review", x, p.Top + 12, kShadow, kTitle);
+    const TReviewRecord& r = s_.Review;
+    if (r.Phase != ReviewPhase::Shown || !r.Review) {
+        ShadowText(2, ReviewProgressText(s_), x, p.Top + 52, kShadow, kPlain);
+        const int width = kReviewGraph.Right - kReviewGraph.Left;
+        canvas_.FillRect(x, p.Top + 84, width, 12, 0xFF303030, fxCopy);
+        if (r.Total > 0) canvas_.FillRect(x, p.Top + 84, width * r.Done / r.Total, 12, kTitle, fxCopy);
+        ShadowText(2, "Esc stops the review", x, p.Top + 110, kShadow, kDim);
+        return;
+    }
+    const review::TGameReview& review = *r.Review;
+    for (const bool white : {true, false}) {
+        const int y = p.Top + (white ? 40 : 62);
+        ShadowText(2, ReviewAccuracyText(review, white), x, y, kShadow, kPlain);
+        ShadowText(2, ReviewMarksText(review, white), 824, y, kShadow, kPlain);
+    }
+    DrawReviewGraph();
+    DrawReviewList();
+    ShadowText(2, ReviewMoveTitle(s_), x, kReviewCommentTop, kShadow, kTitle);
+    WrappedText(ReviewMoveComment(s_), x, kReviewCommentTop + kReviewRowHeight, kReviewGraph.Right - x,
+                kReviewCommentLines, kPlain);
+}
+
+void TGraph::DrawReviewGraph() {
+    const review::TGameReview& review = *s_.Review.Review;
+    const TItemBox& g = kReviewGraph;
+    const int n = int(review.Scores.size()) - 1;
+    // Black's chances dark above, White's light below, as a board's sides.
+    canvas_.FillRect(g.Left, g.Top, g.Right - g.Left, g.Bottom - g.Top, 0xFF383838, fxCopy);
+    auto xOf = [&](int ply) { return float(g.Left) + float(g.Right - g.Left) * float(ply) / float(std::max(n, 1)); };
+    auto yOf = [&](int ply) {
+        return float(g.Bottom) - float(g.Bottom - g.Top) * float(review::WinningChances(review.Scores[size_t(ply)]) / 100);
+    };
+    for (int i = 0; i < n; ++i) {
+        const float q[4][2] = {{xOf(i), yOf(i)}, {xOf(i + 1), yOf(i + 1)}, {xOf(i + 1), float(g.Bottom)}, {xOf(i), float(g.Bottom)}};
+        canvas_.FillQuad(q, 0xFFE6E6E6, fxCopy);
+    }
+    canvas_.FillRect(g.Left, (g.Top + g.Bottom) / 2, g.Right - g.Left, 1, 0xFF808080, fxCopy);
+    for (int ply = 1; ply <= n && size_t(ply) <= review.Moves.size(); ++ply) {
+        const review::Mark mark = review.Moves[size_t(ply - 1)].Marked;
+        if (mark == review::Mark::None) continue;
+        canvas_.FillRect(RoundToEven(xOf(ply)) - 2, RoundToEven(yOf(ply)) - 2, 5, 5, MarkColor(mark), fxCopy);
+    }
+    canvas_.FillRect(RoundToEven(xOf(s_.Review.Ply)) - 1, g.Top, 2, g.Bottom - g.Top, kCurrent, fxCopy);
+}
+
+void TGraph::DrawReviewList() {
+    const TReviewRecord& r = s_.Review;
+    const review::TGameReview& review = *r.Review;
+    const int rows = ReviewRowCount(review);
+    for (int k = 0; k < kReviewListRows && r.FirstRow + k < rows; ++k) {
+        const int row = r.FirstRow + k, y = kReviewListTop + kReviewRowHeight * k;
+        const std::string number = std::to_string(review.Start.FullMoveNumber + row) + ".";
+        ShadowText(2, number, kReviewNumberRight - RoundToEven(TextWidth(2, number)), y, kShadow, kDim);
+        for (int column = 0; column < 2; ++column) {
+            const int ply = ReviewPlyOf(review, row, column);
+            if (ply == 0) continue;
+            const int left = column == 0 ? kReviewWhiteLeft : kReviewBlackLeft;
+            if (ply == r.Ply) canvas_.FillRect(left - 4, y - 1, kReviewMoveWidth - 8, kReviewRowHeight, kCurrentRow, fxBlend);
+            const review::TMoveReview& move = review.Moves[size_t(ply - 1)];
+            ShadowText(2, move.San, left, y, kShadow, kPlain);
+            if (move.Marked != review::Mark::None)
+                ShadowText(2, review::MarkSign(move.Marked), left + RoundToEven(TextWidth(2, move.San)) + 2, y, kShadow,
+                           MarkColor(move.Marked));
+        }
+    }
+    // More rows than shown: a bar beside the list says where the shown ones lie.
+    if (rows > kReviewListRows) {
+        const int top = kReviewListTop, height = kReviewRowHeight * kReviewListRows;
+        canvas_.FillRect(kReviewPanel.Right - 8, top, 3, height, 0xFF303030, fxCopy);
+        canvas_.FillRect(kReviewPanel.Right - 8, top + height * r.FirstRow / rows, 3, height * kReviewListRows / rows, kDim,
+                         fxCopy);
+    }
+}
+
+void TGraph::WrappedText(const std::string& text, int x, int y, int width, int lines, uint32_t color) {
+    std::string line;
+    size_t at = 0;
+    while (at < text.size() && lines > 0) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && TextWidth(2, longer) > width) {
+            ShadowText(2, line, x, y, kShadow, color);
+            y += kReviewRowHeight;
+            --lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+        at = end + 1;
+    }
+    if (!line.empty() && lines > 0) ShadowText(2, line, x, y, kShadow, color);
 }
 
 } // namespace zelkor::game

@@ -3,6 +3,7 @@
 // state, once per frame, through the canvas, the images and the fonts.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "render/GfxFonts.h"
@@ -60,9 +61,19 @@ private:
     void DrawClassicBoard();
     void DrawSideButtons();
     void DrawPromotionPicker();
+    // The review's panel over the game: its progress while it runs, then
+    // the accuracies and marks, the graph, the move list and the shown
+    // move's judgement.
+    void DrawReview();
+    void DrawReviewGraph();
+    void DrawReviewList();
+    // `text` in lines no wider than `width`, at most `lines` of them.
+    void WrappedText(const std::string& text, int x, int y, int width, int lines, uint32_t color);
     TScreenPoint BoardOffset() const;
 
     const TSceneState& s_;
+    // What the boards show this frame (the game, or a reviewed position).
+    TBoardShown shown_;
     TGfxCanvas& canvas_;
     TGfxImages& images_;
     TGfxFonts& fonts_;

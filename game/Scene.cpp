@@ -18,8 +18,9 @@ namespace zelkor::game {
 
 TSceneForm::TSceneForm(TSdlEventSource* events)
     : Flow(State, ChessBoard1, Timer1),
+      Review(State, Flow, Timer1),
       Windows(State, Flow, ChessBoard1, Timer1),
-      Input(State, Flow, Windows),
+      Input(State, Flow, Windows, &Review),
       Graph(State, SceneCanvas, Images, Fonts),
       WindowsView(State, Graph, SceneCanvas),
       // The music lies beside the content the game reads (the folder it
@@ -43,6 +44,7 @@ TSceneForm::TSceneForm(TSdlEventSource* events)
     Cues.OnProblem = [](const std::string& problem) { std::fprintf(stderr, "Zelkor Chess: %s\n", problem.c_str()); };
     Windows.OnStopMusic = [this] { Cues.StopMusic(); };
     Windows.OnTerminate = [] { TApplication::Instance().Terminate(); };
+    Windows.OnReview = [this] { Review.Open(); };
     Graph.OnDrawWindow = [this] { WindowsView.Draw(); };
     WindowsView.OptionsPage = [this] { return Windows.OptionsPage(); };
 
@@ -311,6 +313,11 @@ bool TSceneForm::HandleEvent(const SDL_Event& e) {
         FormMouseDown(x, y);
         return true;
     }
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.windowID != window) return false;
+        // Away from the player: towards the start of the list.
+        Input.FormMouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y);
+        return true;
     case SDL_KEYDOWN: {
         if (e.key.windowID != window) return false;
         const SDL_Keycode k = e.key.keysym.sym;
@@ -321,6 +328,13 @@ bool TSceneForm::HandleEvent(const SDL_Event& e) {
         else if (k == SDLK_BACKSPACE) FormKeyPress(8);
         else if (k == SDLK_c && (e.key.keysym.mod & KMOD_CTRL)) FormKeyPress(3);
         else if (k == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) FormKeyPress(22);
+        else if (k == SDLK_r && (e.key.keysym.mod & KMOD_CTRL)) FormKeyPress(18);
+        else if (k == SDLK_LEFT) Input.FormReviewKey(ReviewKey::Left);
+        else if (k == SDLK_RIGHT) Input.FormReviewKey(ReviewKey::Right);
+        else if (k == SDLK_UP) Input.FormReviewKey(ReviewKey::Up);
+        else if (k == SDLK_DOWN) Input.FormReviewKey(ReviewKey::Down);
+        else if (k == SDLK_HOME) Input.FormReviewKey(ReviewKey::Home);
+        else if (k == SDLK_END) Input.FormReviewKey(ReviewKey::End);
         else if (k == SDLK_h && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT))) FormKeyPress('h');
         return true;
     }

@@ -25,6 +25,7 @@
 #include "game/Graph.h"
 #include "game/logic/Input.h"
 #include "game/logic/Records.h"
+#include "game/logic/ReviewFlow.h"
 #include "game/logic/Windows.h"
 #include "game/WindowsView.h"
 #include "platform/sdl/SdlEvents.h"
@@ -63,6 +64,7 @@ public:
     // The scene's state and its parts.
     TSceneState State;
     TGameFlow Flow;
+    TReviewFlow Review;
     TSceneWindows Windows;
     TSceneInput Input;
     TGraph Graph;
@@ -107,6 +109,7 @@ public:
     void TimerProcess() {
         if (openingsRead_.valid()) TakeOpeningNames();
         Flow.TimerProcess();
+        Review.Tick();
         if (Keeper) Keeper->Tick();
     }
     void AppException(const std::string& message);

@@ -26,11 +26,11 @@ void TWindowsView::Draw() {
 }
 
 template <size_t N>
-void TWindowsView::DrawButtons(const std::array<std::string_view, N>& labels, int left, int top) {
+void TWindowsView::DrawButtons(const std::array<std::string_view, N>& labels, int left, int top, int width, int pitch) {
     for (int i = 1; i <= int(N); ++i) {
-        const int a = 100 * (i - 1);
+        const int a = pitch * (i - 1);
         const bool hovered = s_.HoverItem == i;
-        canvas_.FillRect(left + a, top, 98, 30, hovered ? kWhite : kButton, fxSub);
+        canvas_.FillRect(left + a, top, width, 30, hovered ? kWhite : kButton, fxSub);
         const std::string_view label = labels[size_t(i - 1)];
         graph_.Text(2, label, left + 4 + a, top + 4, kBlack, kBlack);
         const uint32_t color = hovered ? kWhite : kLabel;
@@ -107,7 +107,7 @@ void TWindowsView::DrawGameMenu() {
         graph_.Text(2, result, x + 1, 319, kBlack, kBlack);
         graph_.Text(2, result, x, 318, 0xFF00FFFF, 0xFF00FFFF);
     }
-    DrawButtons(kGameMenuItems, 364, 397);
+    DrawButtons(kGameMenuItems, kGameMenuButtonsLeft, 397, kGameMenuButtonWidth, kGameMenuButtonPitch);
     // The player's record against the level, under the buttons, when kept.
     if (!s_.RecordText.empty()) {
         const int x = 512 - RoundToEven(graph_.TextWidth(2, s_.RecordText) / 2);

@@ -31,9 +31,9 @@ private:
     void DrawHelpBar();
     void DrawGameMenu();
     void DrawNewGameConfirm();
-    // A row of buttons at (left + 100 (i - 1), top), 98 x 30, labels 4 px in.
+    // A row of buttons at (left + pitch (i - 1), top), width x 30, labels 4 px in.
     template <size_t N>
-    void DrawButtons(const std::array<std::string_view, N>& labels, int left, int top);
+    void DrawButtons(const std::array<std::string_view, N>& labels, int left, int top, int width = 98, int pitch = 100);
 
     const TSceneState& s_;
     TGraph& graph_;

@@ -66,16 +66,18 @@ asan_tests() {
 }
 
 # The threads again under ThreadSanitizer: the worker hand-off, the
-# platform's thread, queue and timers, the UCI session's searcher, and the
-# audio mixer's thread against the music worker and the main thread.
+# platform's thread, queue and timers, the UCI session's searcher, the
+# audio mixer's thread against the music worker and the main thread, and the
+# game's review worked out, stopped and delivered to the main thread.
 tsan() {
   configure build-tsan -DZELKOR_SANITIZE=thread -DZELKOR_WERROR=ON
-  cmake --build build-tsan -j"$jobs" --target test_platform test_chess test_uci test_audio
+  cmake --build build-tsan -j"$jobs" --target test_platform test_chess test_uci test_audio test_game
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
   build-tsan/tests/test_platform --gtest_brief=1
   build-tsan/tests/test_chess --gtest_brief=1 --gtest_filter='EngineHandOff*:EngineIdle*:CustomEngine*'
   build-tsan/tests/test_uci --gtest_brief=1
   build-tsan/tests/test_audio --gtest_brief=1
+  build-tsan/tests/test_game --gtest_brief=1 --gtest_filter='ReviewTest.*'
 }
 
 fuzz_build() {

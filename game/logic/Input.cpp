@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/geometry/BoardGeometry.h"
+#include "chess/review/ReviewedPgn.h"
 #include "game/logic/GameText.h"
 
 namespace zelkor::game {
@@ -37,12 +38,18 @@ int PromotionChoiceAt(int x, int y) {
     return 0;
 }
 
-TSceneInput::TSceneInput(TSceneState& state, TGameFlow& flow, TSceneWindows& windows)
-    : s_(state), flow_(flow), windows_(windows) {}
+TSceneInput::TSceneInput(TSceneState& state, TGameFlow& flow, TSceneWindows& windows, TReviewFlow* review)
+    : s_(state), flow_(flow), windows_(windows), review_(review) {}
 
 void TSceneInput::FormMouseMove(int x, int y) {
     s_.MouseX = x;
     s_.MouseY = y;
+    if (s_.Screen == ScreenMode::Game && s_.Review.Phase != ReviewPhase::Closed) {
+        // Over a review the side buttons that change the view still work.
+        const int button = SideButtonAt(x, y);
+        s_.HoverButton = button <= 6 ? button : 0;
+        return;
+    }
     if (s_.Screen == ScreenMode::Game && s_.Window == OpenWindow::NoWindow) {
         if (s_.State == GameState::ChoosePromotion) {
             s_.HoverPromotion = PromotionChoiceAt(x, y);
@@ -57,6 +64,11 @@ void TSceneInput::FormMouseMove(int x, int y) {
 void TSceneInput::FormMouseDown(int x, int y) {
     s_.MouseX = x;
     s_.MouseY = y;
+    if (s_.Screen == ScreenMode::Game && s_.Review.Phase != ReviewPhase::Closed) {
+        if (review_) review_->Click(x, y);
+        if (s_.HoverButton <= 6) SideButtonAction();
+        return;
+    }
     if (s_.Screen == ScreenMode::Game && s_.Window == OpenWindow::NoWindow) {
         if (s_.State == GameState::ChoosePromotion) {
             if (s_.HoverPromotion > 0) flow_.CompletePromotion(s_.HoverPromotion);
@@ -121,6 +133,10 @@ void TSceneInput::FormKeyPress(char key) {
         }
         break;
     case ScreenMode::Game:
+        if (s_.Review.Phase != ReviewPhase::Closed) {
+            ReviewKeyPress(key);
+            break;
+        }
         switch (key) {
         case 27: windows_.ShowMainMenu(); break;
         case '1':
@@ -139,6 +155,9 @@ void TSceneInput::FormKeyPress(char key) {
         case 8: flow_.TakeBack(); break;  // Backspace
         case 3: CopyGame(); break;        // Ctrl+C
         case 22: PasteGame(); break;      // Ctrl+V
+        case 18:                          // Ctrl+R
+            if (review_) review_->Open();
+            break;
         case 'h': flow_.AskHint(); break;
         default: break;
         }
@@ -148,11 +167,45 @@ void TSceneInput::FormKeyPress(char key) {
     }
 }
 
+void TSceneInput::ReviewKeyPress(char key) {
+    switch (key) {
+    case 27:
+        if (review_) review_->Leave();
+        break;
+    case 3: CopyGame(); break;
+    // The sizes of the pieces and of the classic board, as in the game.
+    case '1':
+        if (s_.PieceScale < 1.0) s_.PieceScale += 0.01;
+        break;
+    case '2':
+        if (s_.PieceScale > 0.3) s_.PieceScale -= 0.01;
+        break;
+    case '4':
+        if (s_.ClassicScale < 76) s_.ClassicScale += 1;
+        break;
+    case '5':
+        if (s_.ClassicScale > 27) s_.ClassicScale -= 1;
+        break;
+    default: break;
+    }
+}
+
+void TSceneInput::FormReviewKey(ReviewKey key) {
+    if (s_.Screen == ScreenMode::Game && review_) review_->Step(key);
+}
+
+void TSceneInput::FormMouseWheel(int rows) {
+    if (s_.Screen == ScreenMode::Game && review_) review_->Scroll(rows);
+}
+
 void TSceneInput::CopyGame() {
     if (!OnCopyText) return;
+    // With its review while the review kept is of this game.
+    const TPgnGame game = GameOnBoard(flow_.Board(), s_, TodayForPgn());
+    const review::TGameReview* review = ReviewOfGame(s_, game);
     std::string error;
-    if (OnCopyText(GameAsPgn(flow_.Board(), s_, TodayForPgn()), error))
-        flow_.ShowNotice("Game copied as PGN");
+    if (OnCopyText(WritePgn(review ? review::ReviewedGame(game, *review) : game), error))
+        flow_.ShowNotice(review ? "Game copied as PGN with its review" : "Game copied as PGN");
     else
         flow_.ShowNotice("Copy failed: " + error);
 }

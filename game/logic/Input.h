@@ -8,6 +8,7 @@
 
 #include "game/logic/GameFlow.h"
 #include "game/logic/Records.h"
+#include "game/logic/ReviewFlow.h"
 #include "game/logic/SoundCue.h"
 #include "game/logic/Windows.h"
 
@@ -23,7 +24,8 @@ int PromotionChoiceAt(int x, int y);
 
 class TSceneInput {
 public:
-    TSceneInput(TSceneState& state, TGameFlow& flow, TSceneWindows& windows);
+    // Without `review` the game has no review (Ctrl+R does nothing).
+    TSceneInput(TSceneState& state, TGameFlow& flow, TSceneWindows& windows, TReviewFlow* review = nullptr);
     TSceneInput(const TSceneInput&) = delete;
     TSceneInput& operator=(const TSceneInput&) = delete;
 
@@ -37,12 +39,20 @@ public:
     std::function<bool(const std::string&, std::string&)> OnCopyText;
     std::function<bool(std::string&, std::string&)> OnPasteText;
 
-    // Escape is 27, Backspace 8, Ctrl+C 3 and Ctrl+V 22; digits are their
-    // characters, and H (the hint) is 'h'.
+    // Escape is 27, Backspace 8, Ctrl+C 3, Ctrl+R 18 and Ctrl+V 22; digits
+    // are their characters, and H (the hint) is 'h'. While the review is
+    // open, Escape leaves it and Ctrl+C copies the game with its review;
+    // the keys that change the game do nothing.
     void FormKeyPress(char key);
+    // The arrow keys, Home and End step through an open review.
+    void FormReviewKey(ReviewKey key);
+    // The mouse wheel, `rows` towards the end (negative: the start):
+    // scrolls an open review's move list.
+    void FormMouseWheel(int rows);
 
 private:
     void ClickOnBoard(int x, int y);
+    void ReviewKeyPress(char key);
     void SideButtonAction();
     void CopyGame();
     void PasteGame();
@@ -50,6 +60,7 @@ private:
     TSceneState& s_;
     TGameFlow& flow_;
     TSceneWindows& windows_;
+    TReviewFlow* review_;
 };
 
 } // namespace zelkor::game

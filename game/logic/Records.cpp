@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "chess/core/EngineSquares.h"
+
 namespace zelkor::game {
 
 namespace {
@@ -118,8 +120,49 @@ std::string FitToWidth(std::string_view text, double width, const std::function<
     return std::string(kept) + "...";
 }
 
+TBoardShown ShownBoard(const TSceneState& state) {
+    TBoardShown shown;
+    const TReviewRecord& r = state.Review;
+    const int ply = r.Ply;
+    if (r.Phase != ReviewPhase::Shown || !r.Review || ply < 0 || size_t(ply) >= r.Positions.size()) {
+        shown.Squares = state.Record.Squares;
+        shown.LastMoveFrom = state.LastMoveFrom;
+        shown.LastMoveTo = state.LastMoveTo;
+        shown.CheckSquare = state.CheckSquare;
+        shown.HintFrom = state.HintFrom;
+        shown.HintTo = state.HintTo;
+        return shown;
+    }
+    shown.Reviewed = true;
+    const FenPosition& position = r.Positions[size_t(ply)];
+    for (size_t i = 0; i < shown.Squares.size() && i < position.Placement.size(); ++i)
+        shown.Squares[i] = PieceCodeOfLetter(position.Placement[i]);
+    if (ply == 0 || size_t(ply) > r.Review->Moves.size()) return shown;
+    const review::TMoveReview& move = r.Review->Moves[size_t(ply - 1)];
+    shown.LastMoveFrom = SquareIndex(BoardSquare(move.Move.From));
+    shown.LastMoveTo = SquareIndex(BoardSquare(move.Move.To));
+    // The move's SAN says whether it gave check: the king of the side to move.
+    if (!move.San.empty() && (move.San.back() == '+' || move.San.back() == '#')) {
+        const PieceCode king = CodeOf(PieceKind::King, SideSign(SideOfWhite(position.WhiteToMove)));
+        for (size_t i = 0; i < shown.Squares.size(); ++i)
+            if (shown.Squares[i] == king) shown.CheckSquare = int(i) + 1;
+    }
+    if (move.Marked != review::Mark::None && move.Better) {
+        shown.HintFrom = SquareIndex(BoardSquare(move.Better->From));
+        shown.HintTo = SquareIndex(BoardSquare(move.Better->To));
+    }
+    return shown;
+}
+
+std::string ReviewProgressText(const TSceneState& state) {
+    return "Reviewing the game: " + std::to_string(state.Review.Done) + " of " + std::to_string(state.Review.Total) +
+           " moves";
+}
+
 std::string StatusText(const TSceneState& state) {
     if (!state.Notice.empty()) return state.Notice;
+    if (state.Review.Phase == ReviewPhase::Running) return ReviewProgressText(state);
+    if (state.Review.Phase == ReviewPhase::Shown) return "Game review: Esc returns to the game";
     if (state.State == GameState::YourMove) {
         if (state.HintAsked) return "Finding a hint...";
         if (!state.HintText.empty()) return state.HintText;

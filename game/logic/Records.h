@@ -19,7 +19,9 @@
 #include "chess/core/Piece.h"
 #include "chess/core/Side.h"
 #include "chess/openings/OpeningTable.h"
+#include "chess/notation/Pgn.h"
 #include "chess/play/Levels.h"
+#include "chess/review/GameReview.h"
 #include "game/geometry/BoardGeometry.h"
 #include "platform/ThreadPriority.h"
 
@@ -141,6 +143,31 @@ struct TMoveAnimation {
     int DrawX = 0, DrawY = 0;
 };
 
+// The review of the game: none open, worked out on worker threads (the
+// game's screen waits under it), or shown.
+enum class ReviewPhase : uint8_t { Closed, Running, Shown };
+
+struct TReviewRecord {
+    ReviewPhase Phase = ReviewPhase::Closed;
+    // While it runs: the game's moves judged so far, of Total.
+    int Done = 0, Total = 0;
+    // What a review is worked out with (the tests give it fewer nodes).
+    review::TReviewSettings Settings = {};
+    // The last review made and the game it is of (its start and moves),
+    // kept after the screen closes: copying the game gives it while the
+    // game on the board is still that game.
+    std::shared_ptr<const review::TGameReview> Review = nullptr;
+    TPgnGame Game = {};
+    // The game's positions, the start first, one more than the moves.
+    std::vector<FenPosition> Positions = {};
+    // The position shown: 0 the start, i the one after move i.
+    int Ply = 0;
+    // The move list's first row shown.
+    int FirstRow = 0;
+    // The window the screen covers, open again when it closes.
+    OpenWindow WindowBefore = OpenWindow::NoWindow;
+};
+
 struct TSceneState {
     ScreenMode Screen = ScreenMode::Menu;
     OpenWindow Window = OpenWindow::MainMenu;
@@ -214,6 +241,7 @@ struct TSceneState {
         int BlackSeconds = 0;
     };
     std::vector<TTurnClocks> TurnClocks;
+    TReviewRecord Review;
 };
 
 // The option defaults; also sets the engine depth of "Easy" (3).
@@ -234,9 +262,23 @@ TPieceAnchor PieceAnchor(PieceCode code);
 // "White Pawn" .. "Black King"; empty for no piece.
 std::string_view PieceName(PieceCode code);
 
+// What the boards show: the game on the board, or while a review is shown
+// the position stepped to, with the move that led there as the last move,
+// and at a marked move the better move in the hint's place.
+struct TBoardShown {
+    std::array<PieceCode, 64> Squares{};
+    int LastMoveFrom = 0, LastMoveTo = 0;
+    int CheckSquare = 0;
+    int HintFrom = 0, HintTo = 0;
+    bool Reviewed = false;  // a reviewed position, not the game's own
+};
+TBoardShown ShownBoard(const TSceneState& state);
+// "Reviewing the game: 24 of 80 moves".
+std::string ReviewProgressText(const TSceneState& state);
+
 // The status line of a game state ("Your move?", ...); the game-over text
-// for GameOver; the hint while one is worked out or shown; a notice while
-// one is shown.
+// for GameOver; the hint while one is worked out or shown; the review's
+// progress or its keys while it is open; a notice while one is shown.
 std::string StatusText(const TSceneState& state);
 // What the status bar shows in its second field, right of the status line:
 // the opening the game has reached ("C00 French Defense", in the font's

@@ -8,7 +8,10 @@ TItemBox MainMenuItemBox(int i) { return {86, 155 + 40 * (i - 1), 211, 179 + 40 
 TItemBox QuitButtonBox(int i) { return {413 + 100 * (i - 1), 397, 511 + 100 * (i - 1), 427}; }
 TItemBox OptionItemBox(int i) { return {86, 155 + 40 * (i - 1), 378, 179 + 40 * (i - 1)}; }
 TItemBox HelpBarButtonBox(int i) { return {711 + 100 * (i - 1), 723, 809 + 100 * (i - 1), 753}; }
-TItemBox GameMenuButtonBox(int i) { return {364 + 100 * (i - 1), 397, 462 + 100 * (i - 1), 427}; }
+TItemBox GameMenuButtonBox(int i) {
+    const int left = kGameMenuButtonsLeft + kGameMenuButtonPitch * (i - 1);
+    return {left, 397, left + kGameMenuButtonWidth, 427};
+}
 
 std::string_view OptionValueText(const TGameOptions& o, int k) {
     static constexpr std::string_view kArmy[] = {"Blondes", "Brunettes"};
@@ -175,7 +178,7 @@ void TSceneWindows::Click() {
         else if (item == 3) ShowQuitConfirm();
         break;
     case OpenWindow::GameMenu:
-        if (item >= 1 && item <= 3) PlaySound(SoundCue::Click);
+        if (item >= 1 && item <= 4) PlaySound(SoundCue::Click);
         if (item == 1) {
             s_.Window = OpenWindow::NoWindow;
             s_.HoverItem = 0;
@@ -186,6 +189,8 @@ void TSceneWindows::Click() {
             }
         } else if (item == 3) {
             ShowMainMenu();
+        } else if (item == 4 && OnReview) {
+            OnReview();
         }
         break;
     case OpenWindow::NewGameConfirm:

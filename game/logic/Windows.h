@@ -47,7 +47,10 @@ inline constexpr std::string_view kOptionPageLabel = "More Options";
 inline constexpr int kOptionPageCount =
     (int(kOptionLabels.size()) - kOptionReturnItem + kOptionLinesPerPage - 1) / kOptionLinesPerPage;
 inline constexpr std::array<std::string_view, 3> kHelpBarItems = {" Menu", " Options", " Quit"};
-inline constexpr std::array<std::string_view, 3> kGameMenuItems = {" Cancel", " Rematch", " Menu"};
+inline constexpr std::array<std::string_view, 4> kGameMenuItems = {" Cancel", " Rematch", " Menu", " Review"};
+// The end-of-game window's four buttons, centred in its frame: their width and pitch.
+inline constexpr int kGameMenuButtonWidth = 94, kGameMenuButtonPitch = 96;
+inline constexpr int kGameMenuButtonsLeft = 512 - (3 * kGameMenuButtonPitch + kGameMenuButtonWidth) / 2;
 inline constexpr std::string_view kGameMenuTitle = "Please select to continue";
 inline constexpr std::array<std::string_view, 2> kNewGameItems = {" Cancel", " New Game"};
 inline constexpr std::string_view kNewGameTitle = "Start a new game? This game will be lost.";
@@ -80,6 +83,7 @@ public:
     std::function<void(Theme)> OnPlayMusic;   // a theme cue
     std::function<void()> OnStopMusic;        // stop the music if it plays, and wait
     std::function<void()> OnTerminate;        // end the program
+    std::function<void()> OnReview;           // open the review of the game
 
     // Screen changes.
     void ShowMainMenu();

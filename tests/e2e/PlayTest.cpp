@@ -381,7 +381,7 @@ TEST_F(PlayTest, AWholeGameAtEasyEndsInTheEndOfGameWindowAndRematchStartsAgain) 
     std::printf("the game ended after %d moves of the player\n", moves + 1);
     ASSERT_TRUE(WaitFor("game_over", kWindowPatch, "the end-of-game window", 30s));
 
-    Click(512, 412);  // " Rematch"
+    Click(464, 412);  // " Rematch", the second of four buttons
     Rest();
     EXPECT_TRUE(TXDriver::WaitUntil([&] { return Changed(Grab(kClassic), start) == 0.0; }, 20s))
         << "the pieces were not set up again: " << Keep(scene, "rematch");

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,7 +19,9 @@
 #include "chess/notation/Pgn.h"
 #include "game/Graph.h"
 #include "game/WindowsView.h"
+#include "game/logic/ReviewFlow.h"
 #include "game/logic/Windows.h"
+#include "platform/Application.h"
 #include "tests/game/GameParts.h"
 #include "tests/gfx/GameContentFixture.h"
 #include "tests/support/BuildPaths.h"
@@ -152,9 +155,40 @@ protected:
         s.MouseY = 410;
     }
 
+    // The review of a short game (1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7#)
+    // over the castle with the wooden classic board, at a fixed small
+    // number of nodes (the same review on every machine), stepped to Black's
+    // blunder 3... Nf6??.
+    void ShowReview() {
+        TPgnGame game;
+        std::string error;
+        ASSERT_TRUE(ReadPgn("1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0", game, error)) << error;
+        s.Screen = ScreenMode::Game;
+        s.Window = OpenWindow::NoWindow;
+        s.Options.Location = 1;
+        s.Options.ClassicBoard = ClassicStyle::Wood;
+        s.ClassicScale = 34;
+        flow.ResetGame();
+        ASSERT_TRUE(flow.PlayOnFrom(game));
+        s.Review.Settings.Nodes = 20000;
+        review.Open();
+        ASSERT_EQ(s.Review.Phase, ReviewPhase::Running);
+        ASSERT_TRUE(TApplication::Instance().ProcessUntil(
+            [&] {
+                review.Tick();
+                return s.Review.Phase == ReviewPhase::Shown;
+            },
+            std::chrono::minutes(3)));
+        review.ShowPly(6);
+        ASSERT_EQ(s.Review.Review->Moves[5].Marked, review::Mark::Blunder);
+        s.MouseX = 600;
+        s.MouseY = 690;
+    }
+
     TGraph graph{s, canvas, images, fonts};
     TWindowsView windowsView{s, graph, canvas};
     TSceneWindows windows{s, flow, board, clock};
+    TReviewFlow review{s, flow, clock};
 };
 
 // Drawn as on a display twice the picture's size: each picture and glyph
@@ -343,6 +377,40 @@ TEST_F(ScreensTest, EndOfGameWindowWithThePlayersRecordAgainstTheLevel) {
     ShowGameOver();
     s.RecordText = "Against Medium: 3 won, 1 drawn, 5 lost";
     ExpectGolden("game_over_record");
+}
+
+// The review's panel beside the boards: the accuracies and marks, the graph
+// of White's chances with the shown move, the list with 3... Nf6?? chosen,
+// and its judgement; the boards show the position after it, its squares as
+// the last move and the better move's in the hint's blue.
+TEST_F(ScreensTest, TheReviewOfAShortGameAtItsBlunder) {
+    ShowReview();
+    ExpectGolden("review");
+}
+
+// While the review is worked out its panel says how far it has got.
+TEST_F(ScreensTest, TheReviewWhileItIsWorkedOut) {
+    TPgnGame game;
+    std::string error;
+    ASSERT_TRUE(ReadPgn("1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 *", game, error)) << error;
+    s.Screen = ScreenMode::Game;
+    s.Window = OpenWindow::NoWindow;
+    s.Options.Location = 2;
+    flow.ResetGame();
+    ASSERT_TRUE(flow.PlayOnFrom(game));
+    s.Notice.clear();
+    // As the worker leaves it part of the way through.
+    s.Review.Phase = ReviewPhase::Running;
+    s.Review.Done = 2;
+    s.Review.Total = 6;
+    s.MouseX = 600;
+    s.MouseY = 690;
+    ExpectGolden("review_running");
+}
+
+TEST_F(ScreensAtTwiceTheDetailTest, TheReviewOfAShortGameAtItsBlunder) {
+    ShowReview();
+    ExpectGolden("review");
 }
 
 TEST_F(ScreensAtTwiceTheDetailTest, TitleWithItsRingOfPiecesAndTheMainMenu) {

@@ -91,14 +91,29 @@ TEST_F(WindowsTest, HoverBoxesAreExclusiveAndAMissClearsTheHover) {
     windows.HoverTest(100, 196);
     EXPECT_EQ(s.HoverItem, 2);
     s.Window = OpenWindow::GameMenu;
-    windows.HoverTest(463, 410);
+    windows.HoverTest(416, 410);
     EXPECT_EQ(s.HoverItem, 0) << "the gap between two buttons";
-    windows.HoverTest(465, 410);
+    windows.HoverTest(418, 410);
     EXPECT_EQ(s.HoverItem, 2);
     // A click acts on the hover, wherever it happens.
     s.Window = OpenWindow::NoWindow;
     windows.HoverTest(0, 0);
     EXPECT_EQ(s.HoverItem, 2) << "no window: the hover is left alone";
+}
+
+// The end-of-game window (window_1 at 287, 450 wide) holds its four buttons
+// inside the rule its title stands on (x 317 to 707), side by side.
+TEST(WindowBoxes, TheEndOfGameWindowsFourButtonsLieInsideItsFrame) {
+    ASSERT_EQ(kGameMenuItems.size(), 4u);
+    for (int i = 1; i <= 4; ++i) {
+        const TItemBox box = GameMenuButtonBox(i);
+        EXPECT_GE(box.Left, 317) << i;
+        EXPECT_LE(box.Right, 707) << i;
+        if (i < 4) {
+            EXPECT_LT(box.Right, GameMenuButtonBox(i + 1).Left) << i;
+        }
+    }
+    EXPECT_EQ(GameMenuButtonBox(1).Left - 317, 707 - GameMenuButtonBox(4).Right) << "centred";
 }
 
 TEST_F(WindowsTest, DifficultyCyclesThroughFixedDepthAndSetsTheEngineDepth) {

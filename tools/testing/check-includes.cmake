@@ -31,9 +31,9 @@ set(GRAPH
   "audio:platform,platform/sdl"
   "game/geometry:chess/notation,chess/rules,chess/play,chess/engine,chess/master,chess/position,chess/core,platform"
   "game/embedded:platform"
-  "game/logic:game/geometry,chess/openings,chess/notation,chess/rules,chess/play,chess/engine,chess/master,chess/position,chess/core,platform"
+  "game/logic:game/geometry,chess/review,chess/openings,chess/notation,chess/rules,chess/play,chess/engine,chess/master,chess/position,chess/core,platform"
   "game/keeping:game/logic,game/geometry,chess/openings,chess/notation,chess/rules,chess/play,chess/engine,chess/master,chess/position,chess/core,platform"
-  "game:game/keeping,game/logic,game/geometry,game/embedded,render,audio,assets,chess/openings,chess/notation,chess/rules,chess/play,chess/engine,chess/master,chess/position,chess/core,platform,platform/sdl"
+  "game:game/keeping,game/logic,game/geometry,game/embedded,render,audio,assets,chess/review,chess/openings,chess/notation,chess/rules,chess/play,chess/engine,chess/master,chess/position,chess/core,platform,platform/sdl"
   "app:game,platform,platform/sdl"
 )
 
