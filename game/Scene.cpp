@@ -185,6 +185,8 @@ void TSceneForm::TakeOpeningNames() {
     }
     State.Openings = std::move(read.Table);
     Flow.NameOpening();
+    // Master and the gentle levels vary their openings among the named lines.
+    ChessBoard1.SetOpeningVariety(NamedContinuations(State.Openings));
 }
 
 void TSceneForm::KeepBetweenRuns(std::optional<TUserFolders> folders) {

@@ -15,6 +15,17 @@ void LoadPosition(TEnginePosition& board, const FenPosition& position) {
     board.Load(cells, SideOfWhite(position.WhiteToMove), position.Castling, position.EnPassant);
 }
 
+FenPosition PositionOf(const TEnginePosition& board, const FenPosition& clocks) {
+    FenPosition p = clocks;
+    p.Placement.assign(64, ' ');
+    for (int s = 0; s < 64; ++s)
+        p.Placement[static_cast<size_t>(s)] = PieceLetterOf(board.PieceAt(s), SideOfIndex(board.ColorAt(s)));
+    p.WhiteToMove = board.Mover() == engine::White;
+    p.Castling = CastleSet::FromBits(static_cast<uint8_t>(board.CastlingRights()));
+    p.EnPassant = BoardSquare(board.EnPassantSquare());
+    return p;
+}
+
 TGamePosition::TGamePosition(const FenPosition& start) : position_(start) { Load(); }
 
 void TGamePosition::Load() {
@@ -43,16 +54,10 @@ bool TGamePosition::Play(EngineMove move) {
     const bool resetsClock = (m.Flags & (engine::mfCapture | engine::mfPawnMove)) != 0;
     if (!board_.DoMove(m)) return false;  // listed as legal: cannot happen
 
-    for (int s = 0; s < 64; ++s) {
-        const int piece = board_.PieceAt(s);
-        position_.Placement[static_cast<size_t>(s)] = PieceLetterOf(piece, SideOfIndex(board_.ColorAt(s)));
-    }
-    position_.Castling = CastleSet::FromBits(static_cast<uint8_t>(board_.CastlingRights()));
-    const int ep = board_.EnPassantSquare();
-    position_.EnPassant = BoardSquare(ep);
+    const bool blackMoved = !position_.WhiteToMove;
+    position_ = PositionOf(board_, position_);
     position_.HalfMoveClock = resetsClock ? 0 : position_.HalfMoveClock + 1;
-    if (!position_.WhiteToMove) ++position_.FullMoveNumber;
-    position_.WhiteToMove = !position_.WhiteToMove;
+    if (blackMoved) ++position_.FullMoveNumber;
     Load();
     return true;
 }

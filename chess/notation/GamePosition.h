@@ -12,6 +12,9 @@ namespace zelkor {
 
 // Loads `position` into the engines' board (its half-move count from 0).
 void LoadPosition(TEnginePosition& board, const FenPosition& position);
+// The engines' board as a position: squares, side, castling rights and
+// en-passant square (the clocks left as `clocks` has them).
+FenPosition PositionOf(const TEnginePosition& board, const FenPosition& clocks = {});
 
 class TGamePosition {
 public:

@@ -1,11 +1,13 @@
 #include "chess/openings/OpeningTable.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <utility>
 
 #include "chess/core/Square.h"
 #include "chess/notation/San.h"
 #include "chess/notation/TextError.h"
+#include "platform/ProgramPath.h"
 #include "platform/RegularFile.h"
 
 namespace zelkor {
@@ -206,6 +208,37 @@ TOpeningName NameOfGame(const TOpeningTable& table, const FenPosition& start,
         if (const TOpeningName* name = table.NameOf(position)) last = name;
     }
     return last ? *last : TOpeningName{};
+}
+
+TNamedMoves NamedContinuations(std::shared_ptr<const TOpeningTable> table) {
+    return [table = std::move(table)](const TEnginePosition& board) {
+        std::vector<engine::EngineMove> named;
+        const TGamePosition here(PositionOf(board));
+        if (!IsUsualStart(here.Position()) && !table->NameOf(here)) return named;
+        for (const engine::EngineMove m : here.LegalMoves()) {
+            TGamePosition next = here;
+            if (next.Play(m) && table->NameOf(next)) named.push_back(m);
+        }
+        return named;
+    };
+}
+
+bool LoadShippedOpeningTable(std::string_view installedContent, TOpeningTable& into, std::string& why) {
+    const std::string dir = ProgramDirectory();
+    const std::filesystem::path own(std::u8string(dir.begin(), dir.end()));
+    std::vector<std::filesystem::path> folders = {own / "openings"};
+    if (!installedContent.empty())
+        folders.push_back((own / std::filesystem::path(std::u8string(installedContent.begin(), installedContent.end())) /
+                           "openings")
+                              .lexically_normal());
+    for (const std::filesystem::path& folder : folders) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) continue;
+        const std::u8string name = folder.u8string();
+        return LoadOpeningTable(std::string(name.begin(), name.end()), into, why);
+    }
+    why = "no folder openings beside the program";
+    return false;
 }
 
 } // namespace zelkor

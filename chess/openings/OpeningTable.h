@@ -5,6 +5,7 @@
 // position by another order of moves (a transposition) gets its name too.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "chess/core/EngineTypes.h"
 #include "chess/notation/Fen.h"
 #include "chess/notation/GamePosition.h"
+#include "chess/play/NamedMoves.h"
 
 namespace zelkor {
 
@@ -70,6 +72,17 @@ inline constexpr std::string_view kOpeningFiles[] = {"a.tsv", "b.tsv", "c.tsv", 
 // Reads a.tsv .. e.tsv from `folder` into `into`. False with the reason
 // (naming the file) when one is missing or wrong; `into` is then unchanged.
 bool LoadOpeningTable(const std::string& folder, TOpeningTable& into, std::string& why);
+
+// The named continuations of a position by the table (TNamedMoves): the
+// legal moves into a named position, when the position is the usual start
+// or named itself. The table is kept alive by the moves' giver.
+TNamedMoves NamedContinuations(std::shared_ptr<const TOpeningTable> table);
+
+// Where a program of the game finds the shipped table: openings/ beside the
+// program, then in the installed content (`installedContent`, relative to
+// the program's folder; empty: none). Reads the first that is there into
+// `into`; false with the reason when none is there or it is wrong.
+bool LoadShippedOpeningTable(std::string_view installedContent, TOpeningTable& into, std::string& why);
 
 // Whether `position` is the usual starting position (squares, side,
 // castling rights, en-passant square; the clocks do not count).

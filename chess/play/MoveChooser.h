@@ -18,6 +18,7 @@
 #include "chess/position/EnginePosition.h"
 #include "chess/core/Gentleness.h"
 #include "chess/play/Levels.h"
+#include "chess/play/NamedMoves.h"
 #include "chess/master/MasterSearch.h"
 #include "chess/position/SearchLimits.h"
 #include "chess/play/TimeBudget.h"
@@ -60,6 +61,13 @@ struct TMoveLimits {
 
 class TMoveChooser {
 public:
+    // Variety in the opening: in the game's first moves, Master and the
+    // gentle levels choose among the named continuations that their own
+    // judgement does not find bad, the better ones more often.
+    static constexpr int kVarietyPlies = 24;          // the first 12 moves
+    static constexpr int kVarietyMasterCp = 30;       // Master: within this of its best
+    static constexpr uint64_t kVarietyNodes = 60'000; // Master's look at each named continuation
+
     // `seed` drives the gentle levels' misjudgements.
     explicit TMoveChooser(uint64_t seed = std::random_device{}());
 
@@ -77,16 +85,31 @@ public:
     // rules (draws by repetition and fifty moves; Master always does).
     void SetGame(std::vector<uint64_t> positionKeys, int fiftyMoveCount, bool fullRules);
 
+    // Turns variety on (with the named continuations) or off (empty), for a
+    // game that has played `gamePlies` half moves from its start.
+    void SetOpeningVariety(TNamedMoves named, int gamePlies) {
+        named_ = std::move(named);
+        gamePlies_ = gamePlies;
+    }
+
     // Chooses the move of the side to move (From == To when there is no
     // legal move, or for a plain search stopped before its first iteration).
     engine::EngineMove Choose(const TMovePlan& plan, const TMoveLimits& limits,
                               const std::function<void(const SearchIteration&)>& onIteration = {});
 
     // Of the last Choose: the nodes searched and whether it was Master's.
-    uint64_t Nodes() const { return lastWasMaster_ ? master_.Nodes() : engine_.Nodes(); }
+    uint64_t Nodes() const { return lastWasMaster_ ? lastNodes_ : engine_.Nodes(); }
     bool LastWasMaster() const { return lastWasMaster_; }
 
 private:
+    // A named continuation chosen with weights, when variety is on and one is fit.
+    std::optional<engine::EngineMove> ChooseNamed(const TMovePlan& plan, const TMoveLimits& limits,
+                                                  engine::EngineMove best);
+
+    TNamedMoves named_;
+    int gamePlies_ = 0;
+    uint64_t varietyNodes_ = 0;  // of the last look at the named continuations
+    uint64_t lastNodes_ = 0;     // of the last Master's choice, its looks included
     TEnginePosition position_;
     TChessEngine engine_;
     TMasterSearch master_;

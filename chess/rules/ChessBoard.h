@@ -17,6 +17,7 @@
 #include "chess/core/Castling.h"
 #include "chess/rules/ChessBoardView.h"
 #include "chess/core/Gentleness.h"
+#include "chess/play/NamedMoves.h"
 #include "chess/rules/MoveHistory.h"
 #include "chess/core/Piece.h"
 #include "chess/core/Side.h"
@@ -196,6 +197,11 @@ public:
     // the best move of its last whole iteration); 0: no limit.
     int ThinkingTimeLimit() const { return thinkingTimeLimit_; }
     void SetThinkingTimeLimit(int milliseconds) { thinkingTimeLimit_ = std::max(0, milliseconds); }
+    // Variety in the opening: the named continuations the computer's Master
+    // and gentle levels choose among in the game's first moves (empty: none,
+    // as it starts). The other levels keep their own moves.
+    void SetOpeningVariety(TNamedMoves named) { openingVariety_ = std::move(named); }
+    bool OpeningVariety() const { return bool(openingVariety_); }
     bool CustomEngine() const { return customEngine_; }
     void SetCustomEngine(bool value) { customEngine_ = value; }
     // True while the engine searches.
@@ -326,6 +332,7 @@ private:
     bool fullRules_ = false;
     int thinkingTimeLimit_ = 0;
     int masterTime_ = 0;
+    TNamedMoves openingVariety_;
     bool customEngine_ = false;
     bool engineStopped_ = false;
     bool loading_ = false;

@@ -33,6 +33,7 @@ EngineSnapshot TChessThread::TakeSnapshot() {
 engine::EngineMove TChessThread::ThinkMove(const EngineSnapshot& s, bool hint) {
     chooser_.Position().Load(s.Cells, SideOfWhite(s.WhiteToMove), s.Castling, s.EnPassant);
     chooser_.SetGame(s.History, s.HalfMoveClock, s.FullRules);
+    chooser_.SetOpeningVariety(hint ? TNamedMoves{} : s.OpeningVariety, s.GamePlies);
     // The computer's move the way the board's settings say; a hint is the
     // plain search of its depth.
     TMovePlan plan;

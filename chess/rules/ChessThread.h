@@ -41,6 +41,9 @@ struct EngineSnapshot {
     bool HasLegalMove = true;   // false: no move of the side to move would be accepted
     uint64_t PositionVersion = 0;  // which position the snapshot shows
     uint64_t StopCount = 0;        // how many times the board had stopped its engine
+    // Variety in the opening for the computer's moves (empty: none), and the game's half moves so far.
+    TNamedMoves OpeningVariety = {};
+    int GamePlies = 0;
 };
 
 class TChessThread : public TThread {

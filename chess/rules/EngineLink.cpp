@@ -114,6 +114,10 @@ void TEngineLink::Publish() {
     s.HasLegalMove = !(ComputersTurn() || s.HintDepth > 0) || board_.HasLegalMoveCached();
     s.PositionVersion = b.positionVersion_;
     s.StopCount = stops_;
+    if (b.openingVariety_) {
+        s.OpeningVariety = b.openingVariety_;
+        s.GamePlies = int(b.PositionsSoFar().size()) - 1;
+    }
     thread_->Publish(s);
 }
 

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include <random>
+
+#include <fstream>
+
+#include <filesystem>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -124,6 +132,7 @@ TEST_F(UciSessionTest, AnswersTheHandshakeAndIgnoresWhatItHasNothingToDoWith) {
                                     "option name Hash type spin default 64 min 1 max 1024",
                                     "option name Master Weights type string default <empty>",
                                     "option name FullRules type check default false",
+                                    "option name OwnBook type check default false",
                                     "option name Move Overhead type spin default 30 min 0 max 5000",
                                     "option name UCI_LimitStrength type check default false",
                                     "option name UCI_Elo type spin default " + std::to_string(StrongestElo()) +
@@ -136,6 +145,40 @@ TEST_F(UciSessionTest, AnswersTheHandshakeAndIgnoresWhatItHasNothingToDoWith) {
     // A long unknown word is cut short in the answer.
     EXPECT_EQ(Send({std::string(5000, 'a')}), (Lines{"info string unknown command: " + std::string(64, 'a')}));
     EXPECT_FALSE(session->HandleLine("quit"));
+}
+
+TEST(UciOwnBook, VariesMastersFirstMovesAmongTheNamedLinesOrSaysWhyItCannot) {
+    // A table of four named first moves.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zelkor-ownbook-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"a.tsv", "b.tsv", "c.tsv", "d.tsv", "e.tsv"}) {
+        std::ofstream file(folder / name, std::ios::binary);
+        file << "eco\tname\tpgn\n";
+        if (std::string(name) == "a.tsv") file << "B00\tKing's Pawn\t1. e4\nD00\tQueen's Pawn\t1. d4\nA10\tEnglish\t1. c4\nA04\tZukertort\t1. Nf3\n";
+    }
+    auto run = [](const std::string& openings, std::initializer_list<std::string_view> lines) {
+        std::vector<std::string> said;
+        UciSession::Options options;
+        options.Synchronous = true;
+        options.OpeningsFolder = openings;
+        UciSession session([&](const std::string& line) { said.push_back(line); }, options);
+        for (std::string_view line : lines) session.HandleLine(line);
+        return said;
+    };
+    std::set<std::string> first;
+    for (int game = 0; game < 12; ++game)
+        for (const std::string& line :
+             run(folder.string(), {"setoption name OwnBook value true", "position startpos", "go nodes 5000"}))
+            if (line.rfind("bestmove ", 0) == 0) first.insert(line.substr(9));
+    EXPECT_GE(first.size(), 2u);
+    for (const std::string& move : first)
+        EXPECT_TRUE(move == "e2e4" || move == "d2d4" || move == "c2c4" || move == "g1f3") << move;
+    const std::vector<std::string> refused = run((folder / "none").string(), {"setoption name OwnBook value true"});
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].rfind("info string OwnBook: the openings' names cannot be read (", 0), 0u) << refused[0];
+    EXPECT_NE(refused[0].find("; it stays off"), std::string::npos);
+    std::filesystem::remove_all(folder);
 }
 
 struct PositionCase {

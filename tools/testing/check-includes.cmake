@@ -24,7 +24,7 @@ set(GRAPH
   "chess/rules:chess/play,chess/position,chess/core,platform"
   "chess/notation:chess/rules,chess/position,chess/core"
   "chess/review:chess/openings,chess/notation,chess/play,chess/master,chess/position,chess/core"
-  "chess/openings:chess/notation,chess/position,chess/core,platform"
+  "chess/openings:chess/notation,chess/play,chess/position,chess/core,platform"
   "chess/view:chess/rules,chess/notation,chess/core,platform,platform/canvas"
   "assets:platform"
   "render:assets,platform,platform/sdl"

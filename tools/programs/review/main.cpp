@@ -1,14 +1,12 @@
 // zelkor-review: reviews the games of a PGN file with the Master engine and
 // writes them annotated to standard output.
 
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "platform/Console.h"
-#include "platform/ProgramPath.h"
 #include "tools/programs/review/ReviewCommand.h"
 
 int main(int argc, char** argv) {
@@ -26,38 +24,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     command->LiveProgress = zelkor::StandardErrorIsTerminal();
-    // The openings' names: those given, else beside the program, else the installed content's.
+    // The openings' names: those given, else the game's own.
     zelkor::TOpeningTable openings;
     {
-        std::vector<std::string> folders;
-        if (!command->OpeningsFolder.empty()) {
-            folders.push_back(command->OpeningsFolder);
-        } else {
-            const std::string dir = zelkor::ProgramDirectory();
-            const std::filesystem::path own(std::u8string(dir.begin(), dir.end()));
-            auto utf8 = [](const std::filesystem::path& p) {
-                const std::u8string u = p.u8string();
-                return std::string(u.begin(), u.end());
-            };
-            folders.push_back(utf8(own / "openings"));
-#ifdef ZELKOR_INSTALLED_CONTENT
-            folders.push_back(utf8((own / ZELKOR_INSTALLED_CONTENT / "openings").lexically_normal()));
-#endif
-        }
         std::string problem;
-        for (const std::string& folder : folders) {
-            std::error_code ec;
-            if (command->OpeningsFolder.empty() &&
-                !std::filesystem::exists(std::filesystem::path(std::u8string(folder.begin(), folder.end())), ec))
-                continue;
-            if (zelkor::LoadOpeningTable(folder, openings, problem)) {
-                command->Openings = &openings;
-                break;
-            }
-        }
-        if (!command->Openings)
-            std::cerr << "zelkor-review: the games go without their openings' names: "
-                      << (problem.empty() ? "no folder openings beside the program" : problem) << "\n";
+#ifdef ZELKOR_INSTALLED_CONTENT
+        const char* installed = ZELKOR_INSTALLED_CONTENT;
+#else
+        const char* installed = "";
+#endif
+        const bool read = command->OpeningsFolder.empty()
+                              ? zelkor::LoadShippedOpeningTable(installed, openings, problem)
+                              : zelkor::LoadOpeningTable(command->OpeningsFolder, openings, problem);
+        if (read)
+            command->Openings = &openings;
+        else
+            std::cerr << "zelkor-review: the games go without their openings' names: " << problem << "\n";
     }
     if (command->File == "-") return zelkor::RunReview(*command, std::cin, std::cout, std::cerr);
     std::ifstream file(command->File, std::ios::binary);

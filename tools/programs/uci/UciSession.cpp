@@ -72,6 +72,7 @@ bool UciSession::HandleLine(std::string_view line) {
             std::to_string(TTranspositionTable::kMaxMb));
         Say("option name Master Weights type string default <empty>");
         Say("option name FullRules type check default false");
+        Say("option name OwnBook type check default false");
         Say("option name Move Overhead type spin default " + std::to_string(kDefaultMoveOverheadMs) + " min 0 max " +
             std::to_string(kMaxMoveOverheadMs));
         Say("option name UCI_LimitStrength type check default false");
@@ -198,12 +199,24 @@ void UciSession::SetOption(std::string_view args) {
             chooser_.Master().SetWeights(weights);
         else
             Say("info string Master Weights: " + error + "; the weights are unchanged");
-    } else if (name == "FullRules" || name == "UCI_LimitStrength") {
-        bool& flag = name == "FullRules" ? fullRules_ : limitStrength_;
+    } else if (name == "FullRules" || name == "UCI_LimitStrength" || name == "OwnBook") {
+        bool& flag = name == "FullRules" ? fullRules_ : name == "OwnBook" ? ownBook_ : limitStrength_;
         if (value == "true" || value == "false")
             flag = value == "true";
         else
             Say("info string " + name + " takes true or false; it is unchanged");
+        // The openings' names are read the first time they are wanted.
+        if (name == "OwnBook" && ownBook_ && !openings_) {
+            auto table = std::make_shared<TOpeningTable>();
+            std::string why;
+            if (options_.OpeningsFolder.empty() ? LoadShippedOpeningTable(options_.InstalledContent, *table, why)
+                                                : LoadOpeningTable(options_.OpeningsFolder, *table, why)) {
+                openings_ = std::move(table);
+            } else {
+                Say("info string OwnBook: the openings' names cannot be read (" + why + "); it stays off");
+                ownBook_ = false;
+            }
+        }
     } else if (name == "Move Overhead" || name == "UCI_Elo" || name == "Hash") {
         int number = 0;
         const auto r = std::from_chars(value.data(), value.data() + value.size(), number);
@@ -222,7 +235,12 @@ void UciSession::SetOption(std::string_view args) {
 
 void UciSession::LoadEngine() {
     LoadBoard(chooser_.Position(), board_);
-    chooser_.SetGame(GamePositionKeys(board_), board_.HalfMoveClock(), fullRules_);
+    std::vector<uint64_t> keys = GamePositionKeys(board_);
+    const int plies = int(keys.size()) - 1;
+    chooser_.SetGame(std::move(keys), board_.HalfMoveClock(), fullRules_);
+    // A game from the usual start varies among the named lines with OwnBook;
+    // the levels that keep their own moves are not asked.
+    chooser_.SetOpeningVariety(ownBook_ && openings_ ? NamedContinuations(openings_) : TNamedMoves{}, plies);
 }
 
 void UciSession::Go(std::string_view args) {
@@ -371,8 +389,9 @@ void UciSession::Search(const SearchPlan& plan) {
             stop_ = true;
     };
     const engine::EngineMove move = chooser_.Choose(plan.Move, plan.Limits, onIteration);
-    // Master answers with a legal move even when stopped at once.
-    if (plan.Move.IsMaster() && !haveBest && move.From != move.To) {
+    // Master's answer is the move it chose: the last iteration's, or a named
+    // continuation (OwnBook); a legal move even when stopped at once.
+    if (plan.Move.IsMaster() && move.From != move.To) {
         best = move;
         haveBest = true;
     }

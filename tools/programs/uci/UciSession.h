@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -16,6 +17,7 @@
 
 #include "chess/rules/ChessBoard.h"
 #include "chess/play/Levels.h"
+#include "chess/openings/OpeningTable.h"
 #include "chess/play/MoveChooser.h"
 #include "tools/programs/uci/GoCommand.h"
 
@@ -43,6 +45,11 @@ public:
         int MaxPerftDepth = 7;
         // Master's transposition table until the `Hash` option says otherwise.
         size_t HashMb = TTranspositionTable::kDefaultMb;
+        // Where OwnBook finds the openings' names: this folder, else the
+        // program's own (openings/ beside it, or in the installed content
+        // at this path from it).
+        std::string OpeningsFolder = {};
+        std::string InstalledContent = {};
     };
 
     // The defaults of the options a GUI may set.
@@ -122,6 +129,8 @@ private:
     // `Depth`: the levels' search at the depth `go` gives.
     std::optional<Level> level_ = Level::Master;
     bool fullRules_ = false;
+    bool ownBook_ = false;
+    std::shared_ptr<const TOpeningTable> openings_;
     int moveOverheadMs_ = kDefaultMoveOverheadMs;
     bool limitStrength_ = false;
     int elo_ = 0;  // set from the measured range when made

@@ -14,6 +14,10 @@ int main() {
     // that lock, while the search thread writes into the same buffer; lines
     // would come out twice, run together or not at all.
     std::cin.tie(nullptr);
+    zelkor::UciSession::Options options;
+#ifdef ZELKOR_INSTALLED_CONTENT
+    options.InstalledContent = ZELKOR_INSTALLED_CONTENT;
+#endif
     zelkor::UciSession session([](const std::string& line) {
         // The whole line with its end in one write, then out at once.
         std::string text;
@@ -22,7 +26,7 @@ int main() {
         text += '\n';
         std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
         std::cout.flush();
-    });
+    }, options);
     std::string line;
     while (std::getline(std::cin, line))
         if (!session.HandleLine(line)) return 0;
