@@ -5,7 +5,9 @@
 
 #include "game/keeping/KeptText.h"
 #include "game/keeping/SavedGame.h"
+#include "chess/review/ReviewedPgn.h"
 #include "game/logic/GameText.h"
+#include "game/logic/ReviewFlow.h"
 #include "platform/RegularFile.h"
 #include "platform/ThreadName.h"
 
@@ -213,8 +215,11 @@ std::function<std::string()> TGameKeeper::GameText(bool saved) {
     if (gameDate_.empty()) gameDate_ = TodayForPgn();
     // Taken now, written on the writing thread: the main thread only copies.
     return [played = board_.MovesPlayed(), current = board_.State(), state = s_, date = gameDate_, saved] {
-        return saved ? WriteSavedGame(played, current, state, date)
-                     : FinishedGameRecord(GameOfMoves(played, current, state, date));
+        if (saved) return WriteSavedGame(played, current, state, date);
+        // The finished game carries its review once one is made of it.
+        const TPgnGame game = GameOfMoves(played, current, state, date);
+        const review::TGameReview* review = ReviewOfGame(state, game);
+        return FinishedGameRecord(review ? review::ReviewedGame(game, *review) : game);
     };
 }
 

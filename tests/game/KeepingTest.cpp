@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "chess/review/GameReview.h"
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -439,6 +441,32 @@ TEST_F(KeeperTest, AFinishedGameIsRecordedOnceWhenLeftAndAnAbandonedOneAsUnfinis
     ASSERT_TRUE(Play(next.board, "d8h4"));
     next.Tick();
     EXPECT_EQ(next.s.RecordText, "Against Easy: 0 won, 0 drawn, 2 lost");
+}
+
+TEST_F(KeeperTest, AFinishedGameIsRecordedWithItsReviewWhenOneWasMade) {
+    {
+        TRun run(folders);
+        run.PlayGame();
+        run.Moves({"f2f3", "e7e5", "g2g4"});
+        ASSERT_TRUE(Play(run.board, "d8h4"));  // mate
+        run.Tick();
+        // The review of this game, as the review screen leaves it.
+        const TPgnGame game = GameOnBoard(run.board, run.s, "2026.12.17");
+        const auto review = review::ReviewGame(game.Start, game.Moves, {20'000, 2});
+        ASSERT_TRUE(review);
+        run.s.Review.Review = std::make_shared<const review::TGameReview>(*review);
+        run.s.Review.Game = game;
+        run.s.Screen = ScreenMode::Menu;
+        run.Tick();
+    }
+    const std::string games = ReadAll(folders.Data / "games.pgn");
+    EXPECT_NE(games.find("[WhiteAccuracy \""), std::string::npos) << games;
+    EXPECT_NE(games.find("{[%eval "), std::string::npos) << games;
+    EXPECT_NE(games.find("g4 $4"), std::string::npos) << games;
+    EXPECT_EQ(CompleteGamesLength(games), games.size());
+    TGamesTally tally;
+    tally.AddGames(games);
+    EXPECT_EQ(tally.Against("Easy"), (TLevelRecord{0, 0, 1})) << games;
 }
 
 TEST_F(KeeperTest, AGameThatEndedInARunThatDiedIsRecordedAtTheNextStartNotContinued) {

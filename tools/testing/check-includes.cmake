@@ -32,7 +32,7 @@ set(GRAPH
   "game/geometry:chess/notation,chess/rules,chess/play,chess/engine,chess/master,chess/position,chess/core,platform"
   "game/embedded:platform"
   "game/logic:game/geometry,chess/review,chess/openings,chess/notation,chess/rules,chess/play,chess/engine,chess/master,chess/position,chess/core,platform"
-  "game/keeping:game/logic,game/geometry,chess/openings,chess/notation,chess/rules,chess/play,chess/engine,chess/master,chess/position,chess/core,platform"
+  "game/keeping:game/logic,game/geometry,chess/review,chess/openings,chess/notation,chess/rules,chess/play,chess/engine,chess/master,chess/position,chess/core,platform"
   "game:game/keeping,game/logic,game/geometry,game/embedded,render,audio,assets,chess/review,chess/openings,chess/notation,chess/rules,chess/play,chess/engine,chess/master,chess/position,chess/core,platform,platform/sdl"
   "app:game,platform,platform/sdl"
 )
