@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
     // The two side by side.
     int clear = 0, clearMarked = 0, blunders = 0, blundersSeen = 0, mistakes = 0, mistakesSeen = 0, moves = 0;
     std::vector<double> ours, theirs;
+    std::vector<std::string> unconfirmed;
     size_t at = 0;
     std::printf("game | moves | ?! ? ?? (White/Black) | accuracy ours | accuracy outside\n");
     for (size_t gi = 0; gi < games.size(); ++gi) {
@@ -196,6 +197,11 @@ int main(int argc, char** argv) {
             if (mark == Mark::Blunder) {
                 ++blunders;
                 blundersSeen += fall >= 10;
+                if (fall < 10)
+                    unconfirmed.push_back(games[gi].Tag("White") + " - " + games[gi].Tag("Black") + ", ply " +
+                                          std::to_string(i + 1) + " " + r.Moves[i].San + ": the review's fall " +
+                                          std::to_string(int(std::lround(Fall(r.Scores[i], r.Scores[i + 1], white)))) +
+                                          ", the outside engine's " + std::to_string(int(std::lround(fall))));
             }
             if (mark == Mark::Mistake) {
                 ++mistakes;
@@ -224,5 +230,6 @@ int main(int argc, char** argv) {
     std::printf("the review's ?: %d, a fall of 5 or more for the outside engine: %d (%.0f %%)\n", mistakes, mistakesSeen,
                 share(mistakesSeen, mistakes));
     std::printf("accuracies per side and game: correlation %.2f over %zu\n", Correlation(ours, theirs), ours.size());
+    for (const std::string& line : unconfirmed) std::printf("  a ?? not confirmed: %s\n", line.c_str());
     return 0;
 }
