@@ -121,6 +121,9 @@ struct TGameOptions {
     // The game in progress and the finished games are kept between runs
     // (the options always are).
     OnOff KeepGames = OnOff::On;
+    // Master checks each of the player's moves before the computer replies
+    // and announces a blunder, which the player may then take back.
+    OnOff Coach = OnOff::Off;
 
     bool operator==(const TGameOptions&) const = default;
 };
