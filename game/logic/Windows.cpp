@@ -76,6 +76,7 @@ void TSceneWindows::PlayMusic(Theme theme) {
 
 void TSceneWindows::ShowMainMenu() {
     clock_.SetEnabled(false);
+    flow_.PauseCoach();
     if (s_.Screen != ScreenMode::Menu) PlayMusic(Theme::Title);
     s_.Screen = ScreenMode::Menu;
     s_.Window = OpenWindow::MainMenu;
