@@ -198,6 +198,8 @@ TEST_F(CoachTest, AfterTheWordTheMoveIsTakenBackOrPlayedOn) {
         CheckAnswers(Blunder());
         PlayerMoves("d1d5");
         AwaitWord();
+        EXPECT_FALSE(s.Move.Animating) << "the computer has not replied";
+        EXPECT_EQ(board.MovesPlayed().size(), 1u);
         // The computer's clock runs while it waits, as while it thinks.
         flow.Timer1Timer();
         EXPECT_EQ(s.Record.BlackSeconds, 1);
