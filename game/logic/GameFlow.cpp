@@ -158,12 +158,14 @@ void TGameFlow::PassTurn() {
 // ---- The coach ----
 
 void TGameFlow::HoldEngine(bool hold) {
+    // The computer's side: the one the player did not take when the reply
+    // was held (the army may be changed in the options meanwhile).
+    if (hold) heldWhite_ = !IsWhite(SideOfSign(PlayerSide(s_.Options)));
     coachHolds_ = hold;
-    // The computer's side: the one the player did not take.
-    if (IsWhite(SideOfSign(PlayerSide(s_.Options))))
-        board_.SetComputerPlaysBlack(!hold);
-    else
+    if (heldWhite_)
         board_.SetComputerPlaysWhite(!hold);
+    else
+        board_.SetComputerPlaysBlack(!hold);
 }
 
 void TGameFlow::CheckPlayerMove() {

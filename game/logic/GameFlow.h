@@ -197,8 +197,9 @@ private:
     bool namedFromStart_ = false;
     // Moves the board has reported since then.
     int movesToName_ = 0;
-    // The computer's reply waits for the coach.
+    // The computer's reply waits for the coach, on the side it was held for.
     bool coachHolds_ = false;
+    bool heldWhite_ = false;
 };
 
 } // namespace zelkor::game
