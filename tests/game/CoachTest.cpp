@@ -258,3 +258,19 @@ TEST_F(CoachTest, OffNothingIsChecked) {
     EXPECT_EQ(probe->Calls.load(), 0);
     EXPECT_EQ(s.CoachText, "");
 }
+
+// Turned off while the reply waits behind the menu, the coach lets the
+// computer reply when the game goes on, without checking again.
+TEST_F(CoachTest, TurnedOffFromTheMenuTheComputerReplies) {
+    CheckAnswers(Blunder(), true);
+    PlayerMoves("d1d5");
+    ASSERT_TRUE(Until([&] { return probe->Calls.load() == 1; }));
+    input.FormKeyPress(27);
+    windows.ShowOptions();
+    windows.OptionClick(16);
+    ASSERT_EQ(s.Options.Coach, OnOff::Off);
+    windows.StartGame();
+    AwaitReply();
+    EXPECT_EQ(probe->Calls.load(), 1);
+    EXPECT_EQ(s.CoachText, "");
+}
