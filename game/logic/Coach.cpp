@@ -1,7 +1,5 @@
 #include "game/logic/Coach.h"
 
-#include <chrono>
-
 #include "platform/MainThreadQueue.h"
 #include "platform/ThreadName.h"
 
@@ -28,22 +26,26 @@ TMoveCoach::~TMoveCoach() {
 void TMoveCoach::Start(FenPosition start, std::vector<engine::EngineMove> earlier, engine::EngineMove move, TDone done) {
     Stop();
     auto run = std::make_unique<TRun>();
+    run->Done = std::move(done);
     TRun* const worker = run.get();
-    run->Thread = std::thread([this, worker, check = Check, start = std::move(start), earlier = std::move(earlier), move,
-                               done = std::move(done)] {
+    // The result waits on the run for the main thread's next tick: handed
+    // over while the main thread runs other threads' calls, it could not
+    // stop the engine (which may itself be waiting to hand over a call).
+    run->Thread = std::thread([worker, check = Check, start = std::move(start), earlier = std::move(earlier), move] {
         NameCurrentThread("coach");
-        std::optional<review::TMoveCheck> result = check(start, earlier, move, &worker->Stop);
-        if (!worker->Stop) TMainThreadQueue::Instance().Synchronize([&] { Deliver(worker, std::move(result), done); });
+        worker->Result = check(start, earlier, move, &worker->Stop);
         worker->Finished = true;
         TMainThreadQueue::Instance().Wake();
     });
     current_ = std::move(run);
 }
 
-void TMoveCoach::Deliver(const TRun* run, std::optional<review::TMoveCheck> result, const TDone& done) {
-    if (!current_ || current_.get() != run) return;  // stopped meanwhile
-    retired_.push_back(std::move(current_));
-    if (done) done(std::move(result));
+void TMoveCoach::Tick() {
+    JoinFinished(false);
+    if (!current_ || !current_->Finished) return;
+    current_->Thread.join();
+    const std::unique_ptr<TRun> run = std::move(current_);
+    if (run->Done) run->Done(std::move(run->Result));
 }
 
 void TMoveCoach::Stop() {
@@ -54,14 +56,8 @@ void TMoveCoach::Stop() {
 }
 
 void TMoveCoach::JoinFinished(bool wait) {
-    TMainThreadQueue& queue = TMainThreadQueue::Instance();
     for (auto it = retired_.begin(); it != retired_.end();) {
-        // A worker may be waiting for the main thread to take its result.
-        while (wait && !(*it)->Finished) {
-            queue.CheckSynchronize();
-            queue.WaitForCalls(std::chrono::milliseconds(10));
-        }
-        if ((*it)->Finished) {
+        if (wait || (*it)->Finished) {
             (*it)->Thread.join();
             it = retired_.erase(it);
         } else {

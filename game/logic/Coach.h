@@ -1,8 +1,8 @@
 #pragma once
 // The coach's check of the player's move on a worker thread: Master judges
 // the move (review::CheckMove) while the computer holds its reply, and the
-// result comes back on the main thread. A check stopped before it ends is
-// dropped; its thread is joined once it has finished.
+// result is handed over on the main thread's logic tick. A check stopped
+// before it ends is dropped; its thread is joined once it has finished.
 
 #include <atomic>
 #include <functional>
@@ -41,24 +41,27 @@ public:
                       const std::atomic<bool>* stop) { return review::CheckMove(start, earlier, move, stop); };
 
     // Checks `move`, played after `earlier` from `start`; `done` gets the
-    // result on the main thread (nothing when the check could not judge
-    // the move), unless the check is stopped first. A check under way is
-    // stopped.
+    // result on the first Tick after it is found (nothing when the check
+    // could not judge the move), unless the check is stopped first. A
+    // check under way is stopped.
     void Start(FenPosition start, std::vector<engine::EngineMove> earlier, engine::EngineMove move, TDone done);
     // Stops the check under way, if any: its result is dropped.
     void Stop();
     // A check is under way.
     bool Running() const { return current_ != nullptr; }
-    // Joins the threads of checks that have ended (each logic tick).
-    void Tick() { JoinFinished(false); }
+    // Each logic tick, on the main thread: hands over the result of a check
+    // that has ended, and joins the threads of checks stopped earlier.
+    void Tick();
 
 private:
     struct TRun {
         std::atomic<bool> Stop{false};
+        // Set once Result is written.
         std::atomic<bool> Finished{false};
+        std::optional<review::TMoveCheck> Result;
+        TDone Done;
         std::thread Thread;
     };
-    void Deliver(const TRun* run, std::optional<review::TMoveCheck> result, const TDone& done);
     void JoinFinished(bool wait);
 
     std::unique_ptr<TRun> current_;
