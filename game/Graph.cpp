@@ -100,7 +100,12 @@ void TGraph::DrawGame() {
     const bool reviewing = s_.Review.Phase != ReviewPhase::Closed;
     canvas_.Draw(Image("ground"), 0, 0, s_.Options.Location == 2 ? 3 : 2, fxCopy);
     DrawClocks();
-    ShadowText(2, StatusText(s_), 17, 726, 0xFF333333, 0xFF00FFFF);
+    // The status line, cut before the clocks (the coach's word on a blunder
+    // may run long).
+    constexpr int kStatusLeft = 17, kStatusRight = 662;
+    const std::string status =
+        FitToWidth(StatusText(s_), kStatusRight - kStatusLeft, [this](std::string_view text) { return TextWidth(2, text); });
+    ShadowText(2, status, kStatusLeft, 726, 0xFF333333, 0xFF00FFFF);
     DrawOpeningName();
     DrawBoard();
     if (s_.Move.Animating && !reviewing) DrawGlide();

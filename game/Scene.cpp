@@ -328,6 +328,8 @@ bool TSceneForm::HandleEvent(const SDL_Event& e) {
         else if (k >= SDLK_KP_1 && k <= SDLK_KP_9) FormKeyPress(char('1' + (k - SDLK_KP_1)));
         else if (k == SDLK_KP_0) FormKeyPress('0');
         else if (k == SDLK_BACKSPACE) FormKeyPress(8);
+        else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) FormKeyPress(13);
+        else if (k == SDLK_SPACE) FormKeyPress(' ');
         else if (k == SDLK_c && (e.key.keysym.mod & KMOD_CTRL)) FormKeyPress(3);
         else if (k == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) FormKeyPress(22);
         else if (k == SDLK_r && (e.key.keysym.mod & KMOD_CTRL)) FormKeyPress(18);

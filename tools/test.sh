@@ -68,7 +68,8 @@ asan_tests() {
 # The threads again under ThreadSanitizer: the worker hand-off, the
 # platform's thread, queue and timers, the UCI session's searcher, the
 # audio mixer's thread against the music worker and the main thread, and the
-# game's review worked out, stopped and delivered to the main thread.
+# game's review and the coach's check worked out, stopped and delivered to
+# the main thread.
 tsan() {
   configure build-tsan -DZELKOR_SANITIZE=thread -DZELKOR_WERROR=ON
   cmake --build build-tsan -j"$jobs" --target test_platform test_chess test_uci test_audio test_game
@@ -77,7 +78,7 @@ tsan() {
   build-tsan/tests/test_chess --gtest_brief=1 --gtest_filter='EngineHandOff*:EngineIdle*:CustomEngine*'
   build-tsan/tests/test_uci --gtest_brief=1
   build-tsan/tests/test_audio --gtest_brief=1
-  build-tsan/tests/test_game --gtest_brief=1 --gtest_filter='ReviewTest.*'
+  build-tsan/tests/test_game --gtest_brief=1 --gtest_filter='ReviewTest.*:CoachTest.*'
 }
 
 fuzz_build() {

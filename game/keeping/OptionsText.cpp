@@ -51,6 +51,7 @@ const std::vector<TOptionKey>& Keys() {
         {"Legal Moves", Range(1, 2), [](TKeptOptions& k, int v) { k.Options.ShowLegalMoves = OnOff(v); }, ListText<13>},
         {"Keep Games", Range(1, 2), [](TKeptOptions& k, int v) { k.Options.KeepGames = OnOff(v); },
          [](const TKeptOptions& k) { return YesNo(k.Options.KeepGames == OnOff::On); }},
+        {"Coach", Range(1, 2), [](TKeptOptions& k, int v) { k.Options.Coach = OnOff(v); }, ListText<15>},
         // Kept beside the list.
         {"Bottom Side", Range(1, 2), [](TKeptOptions& k, int v) { k.Options.BottomSide = v; },
          [](const TKeptOptions& k) -> std::string_view {

@@ -66,6 +66,7 @@ TScreenPoint TGameFlow::CenterOf(int square) const { return SquareCenter(ToSquar
 
 void TGameFlow::TimerProcess() {
     NameMovesPlayed();
+    Coach.Tick();
     if (s_.NoticeTicks > 0 && --s_.NoticeTicks == 0) s_.Notice.clear();
     AdvanceRing();
     AdvancePulse();
@@ -138,15 +139,70 @@ void TGameFlow::PassTurn() {
     TGameRecord& r = s_.Record;
     if (r.SideToMove == PlayerSide(s_.Options)) {
         s_.State = GameState::ComputerThinking;
+        // The coach looks at the move before the computer may answer it.
+        const bool coach = s_.Options.Coach == OnOff::On;
+        if (coach) HoldEngine(true);
         // The board's events for this move arrive now, while SideToMove is
         // still the player's; the engine starts when it returns.
         board_.PlayMove(ToSquare(s_.MoveFromSquare), ToSquare(s_.TargetSquare));
         FollowBoard();
-    } else {
-        s_.State = GameState::YourMove;
-        NoteTurnClocks();
+        r.SideToMove = int8_t(-r.SideToMove);
+        if (coach) CheckPlayerMove();
+        return;
     }
+    s_.State = GameState::YourMove;
+    NoteTurnClocks();
     r.SideToMove = int8_t(-r.SideToMove);
+}
+
+// ---- The coach ----
+
+void TGameFlow::HoldEngine(bool hold) {
+    // The computer's side: the one the player did not take when the reply
+    // was held (the army may be changed in the options meanwhile).
+    if (hold) heldWhite_ = !IsWhite(SideOfSign(PlayerSide(s_.Options)));
+    coachHolds_ = hold;
+    if (heldWhite_)
+        board_.SetComputerPlaysWhite(!hold);
+    else
+        board_.SetComputerPlaysBlack(!hold);
+}
+
+void TGameFlow::CheckPlayerMove() {
+    // A move that ended the game has no reply to hold.
+    if (s_.State != GameState::ComputerThinking) return HoldEngine(false);
+    const std::vector<TPlayedMove> played = board_.MovesPlayed();
+    TPgnGame game = PlayedGame(played, board_.State());
+    // The move is checked only when the board and the move generator agree
+    // on the whole game up to it.
+    if (game.Moves.empty() || game.Moves.size() != played.size()) return HoldEngine(false);
+    const engine::EngineMove move = game.Moves.back();
+    game.Moves.pop_back();
+    Coach.Start(std::move(game.Start), std::move(game.Moves), move,
+                [this](std::optional<review::TMoveCheck> check) { CoachChecked(std::move(check)); });
+}
+
+void TGameFlow::CoachChecked(std::optional<review::TMoveCheck> check) {
+    if (!coachHolds_ || s_.State != GameState::ComputerThinking) return;
+    if (check && check->Marked == review::Mark::Blunder) {
+        s_.CoachText = CoachBlunderText(*check);
+        return;  // the computer waits for the player's word
+    }
+    HoldEngine(false);
+}
+
+void TGameFlow::PlayOn() {
+    if (!coachHolds_ || s_.CoachText.empty()) return;
+    s_.CoachText.clear();
+    HoldEngine(false);
+}
+
+void TGameFlow::PauseCoach() { Coach.Stop(); }
+
+void TGameFlow::DropCoach() {
+    Coach.Stop();
+    s_.CoachText.clear();
+    coachHolds_ = false;
 }
 
 void TGameFlow::NoteTurnClocks() {
@@ -159,6 +215,10 @@ void TGameFlow::NoteTurnClocks() {
 
 bool TGameFlow::TakeBack() {
     if (s_.Screen != ScreenMode::Game) return false;
+    // The coach's check and its word are of the move taken back; the
+    // computer plays its side again once the player is to move.
+    const bool held = coachHolds_;
+    DropCoach();
     const int player = PlayerSide(s_.Options);
     const bool playerIsWhite = IsWhite(SideOfSign(player));
     // A move of the player's that the board has not been given yet.
@@ -173,7 +233,10 @@ bool TGameFlow::TakeBack() {
             ++count;
             found = moves[i].Before.WhiteToMove == playerIsWhite;
         }
-        if (!found || !board_.TakeBack(count)) return false;
+        if (!found || !board_.TakeBack(count)) {
+            if (held) HoldEngine(false);
+            return false;
+        }
     }
     TGameRecord& r = s_.Record;
     const bool wasOver = s_.State == GameState::GameOver;
@@ -196,6 +259,7 @@ bool TGameFlow::TakeBack() {
         r.WhiteSeconds = turns.back().WhiteSeconds;
         r.BlackSeconds = turns.back().BlackSeconds;
     }
+    if (held) HoldEngine(false);
     clock_.SetEnabled(true);
     Changed();
     return true;
@@ -236,6 +300,7 @@ void TGameFlow::Timer1Timer() {
 
 void TGameFlow::ResetGame() {
     if (OnLeavingGame) OnLeavingGame();
+    DropCoach();  // the sides are set again below
     resumePending_ = false;
     TGameRecord& r = s_.Record;
     r.Squares = StartingSquares;
@@ -287,6 +352,14 @@ void TGameFlow::ContinueGame() {
         const bool playerWhite = IsWhite(SideOfSign(PlayerSide(s_.Options)));
         board_.SetComputerPlaysWhite(!playerWhite);
         board_.SetComputerPlaysBlack(playerWhite);
+    }
+    // A reply held for the coach: the check stopped by the menu starts again,
+    // unless the coach has been turned off meanwhile.
+    if (coachHolds_ && s_.Options.Coach == OnOff::Off) {
+        DropCoach();
+        HoldEngine(false);
+    } else if (coachHolds_ && s_.CoachText.empty() && !Coach.Running()) {
+        CheckPlayerMove();
     }
     // The clocks stand still while a piece glides; its arrival starts them.
     clock_.SetEnabled(s_.State != GameState::GameOver && !s_.Move.Animating);
@@ -349,6 +422,7 @@ void TGameFlow::ShowNotice(std::string text) {
 bool TGameFlow::PlayOnFrom(const TPgnGame& game) {
     if (s_.Screen != ScreenMode::Game || s_.State != GameState::YourMove || s_.Move.Animating) return false;
     if (OnLeavingGame) OnLeavingGame();
+    DropCoach();  // the sides are set again below
     resumePending_ = false;
     SetUpOnBoard(game);
 
@@ -399,6 +473,7 @@ void TGameFlow::SetUpOnBoard(const TPgnGame& game) {
 void TGameFlow::ResumeGame(const TPgnGame& game, const std::vector<TSceneState::TTurnClocks>& turns, int whiteSeconds,
                            int blackSeconds) {
     if (OnLeavingGame) OnLeavingGame();
+    DropCoach();  // the sides are set when the game goes on
     ApplyEngineOptions();  // the rules the moves were played under
     SetUpOnBoard(game);
     TGameRecord& r = s_.Record;

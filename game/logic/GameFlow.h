@@ -10,6 +10,7 @@
 #include "chess/rules/ChessBoard.h"
 #include "chess/notation/Pgn.h"
 #include "game/geometry/BoardGeometry.h"
+#include "game/logic/Coach.h"
 #include "game/logic/Records.h"
 #include "game/logic/SoundCue.h"
 #include "platform/WindowTimer.h"
@@ -28,6 +29,10 @@ public:
     // The game on the board is about to be replaced (a new game, a pasted
     // one, one resumed): the last moment to record it. Empty: skipped.
     std::function<void()> OnLeavingGame;
+
+    // With the options' "Coach" on, each move of the player's is checked
+    // here before the computer may reply (its Check replaced by tests).
+    TMoveCoach Coach;
 
     // The board component the flow plays on.
     const TChessBoard& Board() const { return board_; }
@@ -90,6 +95,13 @@ public:
     // the whole game: on every change of the game but a move, and once more
     // when the names have been read.
     void NameOpening();
+    // Enter, Space or a click on the board while the coach's word on a
+    // blunder is shown: the word goes and the computer replies. Nothing
+    // otherwise.
+    void PlayOn();
+    // The main menu opens over the game: a check of the coach's under way is
+    // stopped and its result dropped; it starts again when the game goes on.
+    void PauseCoach();
     // Shows `text` on the status bar for a few seconds.
     void ShowNotice(std::string text);
     // The player's choice of promotion piece: a PieceKind from Knight (2)
@@ -147,6 +159,13 @@ private:
     void MarkCheck();
     // The hint asked for or shown goes.
     void ClearHint();
+    // The coach: holding the computer's reply back (it plays its side
+    // again when let go), checking the player's move just played, its
+    // result, and dropping a check and its word when the game changes.
+    void HoldEngine(bool hold);
+    void CheckPlayerMove();
+    void CoachChecked(std::optional<review::TMoveCheck> check);
+    void DropCoach();
 
     // Plays `game`'s moves on the board from its start, unheard by the
     // flow and with the engine playing neither side; when the board's own
@@ -178,6 +197,9 @@ private:
     bool namedFromStart_ = false;
     // Moves the board has reported since then.
     int movesToName_ = 0;
+    // The computer's reply waits for the coach, on the side it was held for.
+    bool coachHolds_ = false;
+    bool heldWhite_ = false;
 };
 
 } // namespace zelkor::game

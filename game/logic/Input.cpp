@@ -76,7 +76,10 @@ void TSceneInput::FormMouseDown(int x, int y) {
             // While a piece glides (the engine's first move when the player
             // has Black) the board takes no click: a second glide would
             // replace the first and its piece would never land.
-            if (s_.State == GameState::YourMove && !s_.Move.Animating) ClickOnBoard(x, y);
+            if (s_.State == GameState::YourMove && !s_.Move.Animating)
+                ClickOnBoard(x, y);
+            else if (!s_.CoachText.empty() && SquareUnderMouse(s_, x, y) > 0)
+                flow_.PlayOn();  // past the coach's word on a blunder
             SideButtonAction();
         }
     }
@@ -153,6 +156,8 @@ void TSceneInput::FormKeyPress(char key) {
             break;
         case '0': windows_.RequestNewGame(); break;
         case 8: flow_.TakeBack(); break;  // Backspace
+        case 13:                          // Enter
+        case ' ': flow_.PlayOn(); break;
         case 3: CopyGame(); break;        // Ctrl+C
         case 22: PasteGame(); break;      // Ctrl+V
         case 18:                          // Ctrl+R

@@ -160,6 +160,7 @@ std::string ReviewProgressText(const TSceneState& state) {
 }
 
 std::string StatusText(const TSceneState& state) {
+    if (!state.CoachText.empty()) return state.CoachText;
     if (!state.Notice.empty()) return state.Notice;
     if (state.Review.Phase == ReviewPhase::Running) return ReviewProgressText(state);
     if (state.Review.Phase == ReviewPhase::Shown) return "Game review: Esc returns to the game";
@@ -177,7 +178,7 @@ std::string StatusText(const TSceneState& state) {
 }
 
 std::string OpeningStatusText(const TSceneState& state) {
-    if (!state.Opening.Known() || !state.Notice.empty()) return {};
+    if (!state.Opening.Known() || !state.Notice.empty() || !state.CoachText.empty()) return {};
     const bool plainTurn = (state.State == GameState::YourMove && !state.HintAsked && state.HintText.empty()) ||
                            state.State == GameState::ComputerThinking;
     return plainTurn ? InFontLetters(state.Opening.Text()) : std::string();

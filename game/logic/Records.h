@@ -121,6 +121,9 @@ struct TGameOptions {
     // The game in progress and the finished games are kept between runs
     // (the options always are).
     OnOff KeepGames = OnOff::On;
+    // Master checks each of the player's moves before the computer replies
+    // and announces a blunder, which the player may then take back.
+    OnOff Coach = OnOff::Off;
 
     bool operator==(const TGameOptions&) const = default;
 };
@@ -191,6 +194,10 @@ struct TSceneState {
     // NoticeTicks logic ticks (copying and pasting a game say there how it went).
     std::string Notice;
     int NoticeTicks = 0;
+    // The coach's word on the player's move that it found a blunder, shown
+    // on the status bar before anything else while the computer waits to
+    // reply; empty otherwise.
+    std::string CoachText;
     // The openings' names, once read (read on a thread of their own at
     // start-up; none until then, or when they could not be read). Never
     // changed once set: copies of the state share it across threads.
@@ -278,12 +285,14 @@ std::string ReviewProgressText(const TSceneState& state);
 
 // The status line of a game state ("Your move?", ...); the game-over text
 // for GameOver; the hint while one is worked out or shown; the review's
-// progress or its keys while it is open; a notice while one is shown.
+// progress or its keys while it is open; a notice while one is shown; the
+// coach's word on a blunder, before all of them, while it waits.
 std::string StatusText(const TSceneState& state);
 // What the status bar shows in its second field, right of the status line:
 // the opening the game has reached ("C00 French Defense", in the font's
 // letters), while the status line is one of the two plain turn lines
-// ("Your move?", "Please wait. Thinking..."); empty otherwise.
+// ("Your move?", "Please wait. Thinking..."); empty otherwise, and while
+// the coach's word on a blunder is shown.
 std::string OpeningStatusText(const TSceneState& state);
 
 // `text` as it fits in `width` as `measure` measures it: whole, or cut

@@ -23,6 +23,7 @@ std::string_view OptionValueText(const TGameOptions& o, int k) {
     static constexpr std::string_view kClassic[] = {"None", "Wood", "Marble"};
     static constexpr std::string_view kYesNo[] = {"Yes", "No"};
     static constexpr std::string_view kShown[] = {"Shown", "Hidden"};
+    static constexpr std::string_view kOnOff[] = {"On", "Off"};
     static constexpr std::string_view kPriority[] = {"Lowest", "Lower", "Normal", "Higher", "Highest"};
     // Codes outside their tables (none arise from the options list) show nothing.
     auto pick = [](const auto& table, int index) -> std::string_view {
@@ -46,6 +47,7 @@ std::string_view OptionValueText(const TGameOptions& o, int k) {
     case 12: return pick(kShown, int(o.ShowCheck) - 1);
     case 13: return pick(kShown, int(o.ShowLegalMoves) - 1);
     case 14: return pick(kYesNo, int(o.KeepGames) - 1);
+    case 15: return pick(kOnOff, int(o.Coach) - 1);
     default: return {};
     }
 }
@@ -74,6 +76,7 @@ void TSceneWindows::PlayMusic(Theme theme) {
 
 void TSceneWindows::ShowMainMenu() {
     clock_.SetEnabled(false);
+    flow_.PauseCoach();
     if (s_.Screen != ScreenMode::Menu) PlayMusic(Theme::Title);
     s_.Screen = ScreenMode::Menu;
     s_.Window = OpenWindow::MainMenu;
@@ -258,6 +261,7 @@ void TSceneWindows::OptionClick(int item) {
     case 13: o.ShowCheck = Toggled(o.ShowCheck); break;
     case 14: o.ShowLegalMoves = Toggled(o.ShowLegalMoves); break;
     case 15: o.KeepGames = Toggled(o.KeepGames); break;
+    case 16: o.Coach = Toggled(o.Coach); break;
     default: break;
     }
 }

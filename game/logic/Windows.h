@@ -29,10 +29,10 @@ inline constexpr std::array<std::string_view, 2> kQuitItems = {" Cancel", " Quit
 inline constexpr std::string_view kQuitTitle = "Are you sure you want to quit?";
 // The options' lines, numbered from 1 in this order. After "Return", the
 // lines beyond the first design.
-inline constexpr std::array<std::string_view, 15> kOptionLabels = {
+inline constexpr std::array<std::string_view, 16> kOptionLabels = {
     "Your Army",       "Difficulty", "Depth",      "Location",  "Classic Board", "Music",
     "Sound Effects",   "Engine Priority", "Return", "Time Limit", "Full Rules", "Last Move", "Check",
-    "Legal Moves",     "Keep Games"};
+    "Legal Moves",     "Keep Games", "Coach"};
 // The line and row of "Return", which has no value. Rows 1 to it show
 // lines 1 to it.
 inline constexpr int kOptionReturnItem = 9;
@@ -62,7 +62,7 @@ TItemBox OptionItemBox(int i);
 TItemBox HelpBarButtonBox(int i);
 TItemBox GameMenuButtonBox(int i);
 
-// The value shown beside options line k + 1 (k in 0..14, kOptionLabels'
+// The value shown beside options line k + 1 (k in 0..15, kOptionLabels'
 // order); nothing for "Return".
 std::string_view OptionValueText(const TGameOptions& options, int k);
 // The line shown on options row `row` (1..kOptionPageItem) at page `page`
@@ -104,7 +104,7 @@ public:
     // The open window's click handler, acting on HoverItem.
     void Click();
 
-    // One click on options line `item` (1..15, kOptionLabels' order), as
+    // One click on options line `item` (1..16, kOptionLabels' order), as
     // the options list does it, whatever page shows the line.
     void OptionClick(int item);
     // The options list's page (1..kOptionPageCount); ShowOptions shows page 1.

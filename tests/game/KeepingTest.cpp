@@ -62,7 +62,8 @@ TEST(OptionsText, EveryValueOfEveryLineComesBack) {
         if (line.empty() || line[0] == '#') continue;
         ++lines;
     }
-    EXPECT_EQ(lines, 17u) << text;  // the options list's lines but "Return", and three kept beside them
+    EXPECT_EQ(lines, 18u) << text;  // the options list's lines but "Return", and three kept beside them
+    EXPECT_NE(text.find("\nCoach = Off\n"), std::string::npos) << "the coach is off at first";
     int variants = 0;
     for (int army = 1; army <= 2; ++army)
         for (int difficulty = 1; difficulty <= 7; ++difficulty)
@@ -84,6 +85,7 @@ TEST(OptionsText, EveryValueOfEveryLineComesBack) {
                 k.Options.ShowCheck = OnOff(1 + (variants / 6) % 2);
                 k.Options.ShowLegalMoves = OnOff(1 + (variants / 7) % 2);
                 k.Options.KeepGames = OnOff(1 + (variants / 8) % 2);
+                k.Options.Coach = OnOff(1 + (variants / 9) % 2);
                 k.FullScreen = variants % 3 == 0;
                 TKeptOptions back;
                 std::string why;
@@ -116,6 +118,7 @@ TEST(OptionsText, ALineItCannotTakeLeavesThatSettingAloneAtItsDefault) {
              EXPECT_FALSE(k.FullScreen);
              EXPECT_EQ(k.Options.KeepGames, OnOff::Off);
          }},
+        {"coach = on\n", [](const TKeptOptions& k) { EXPECT_EQ(k.Options.Coach, OnOff::On); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -130,6 +133,7 @@ TEST(OptionsText, ALineItCannotTakeLeavesThatSettingAloneAtItsDefault) {
         rest.Options.DepthChoice = defaults.Options.DepthChoice;
         rest.Options.Location = defaults.Options.Location;
         rest.Options.KeepGames = defaults.Options.KeepGames;
+        rest.Options.Coach = defaults.Options.Coach;
         rest.FullScreen = defaults.FullScreen;
         EXPECT_EQ(rest, defaults);
     }

@@ -349,7 +349,7 @@ TEST_F(ScreensTest, OptionsListOverTheTitle) {
 }
 
 // The second page below the rule: "Legal Moves", "Keep Games" (set to No,
-// hovered), two empty rows, and "More Options" at 2 / 2.
+// hovered), "Coach" (Off), an empty row, and "More Options" at 2 / 2.
 TEST_F(ScreensTest, OptionsListAtItsSecondPage) {
     ShowOptions();
     windows.NextOptionsPage();

@@ -229,12 +229,12 @@ TEST_F(WindowsTest, OtherOptionsToggleOrCycleAndEveryItemClickSounds) {
 // line and of no other, with the click; an empty row has no hover, no
 // click and no sound. Above the rule the rows are their lines on any page.
 TEST_F(WindowsTest, BelowTheRuleEachRowIsTheLineOfItsPageAndAnEmptyRowIsInert) {
-    EXPECT_EQ(kOptionPageCount, 2) << "six lines after Return, four a page";
+    EXPECT_EQ(kOptionPageCount, 2) << "seven lines after Return, four a page";
     struct Case {
         int Page, Row, Line;  // Line 0: an empty row
     } cases[] = {
         {1, 10, 10}, {1, 11, 11}, {1, 12, 12}, {1, 13, 13},  // Time Limit, Full Rules, Last Move, Check
-        {2, 10, 14}, {2, 11, 15}, {2, 12, 0},  {2, 13, 0},   // Legal Moves, Keep Games, two empty rows
+        {2, 10, 14}, {2, 11, 15}, {2, 12, 16}, {2, 13, 0},   // Legal Moves, Keep Games, Coach, an empty row
         {2, 4, 4},   {2, 7, 7},                              // above the rule: Location, Sound Effects
     };
     for (const Case& c : cases) {
@@ -306,20 +306,32 @@ TEST_F(WindowsTest, MoreOptionsTurnsThePagesRoundAndTheListOpensAtTheFirst) {
     }
 }
 
-// "Keep Games" is line 15 wherever it shows: Yes at first, each click
-// toggles it and nothing else.
-TEST_F(WindowsTest, KeepGamesTogglesBetweenYesAndNo) {
-    windows.ShowOptions();
-    EXPECT_EQ(kOptionLabels[14], "Keep Games");
-    EXPECT_EQ(OptionValueText(s.Options, 14), "Yes");
-    for (const auto& [value, shown] : {std::pair{OnOff::Off, "No"}, {OnOff::On, "Yes"}}) {
-        TGameOptions expected = s.Options;
-        expected.KeepGames = value;
-        windows.OptionClick(15);
-        EXPECT_EQ(s.Options, expected);
-        EXPECT_EQ(OptionValueText(s.Options, 14), shown);
+// The two-valued lines of the second page, wherever they show: each
+// click toggles its own setting and nothing else, from its default.
+TEST_F(WindowsTest, TheSecondPagesTogglesChangeTheirOwnSettingOnly) {
+    struct Case {
+        int Line;
+        std::string_view Label, First, Second;
+        OnOff TGameOptions::*Field;
+    } cases[] = {
+        {15, "Keep Games", "Yes", "No", &TGameOptions::KeepGames},
+        {16, "Coach", "Off", "On", &TGameOptions::Coach},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        SetDefaultOptions(s);
+        windows.ShowOptions();
+        EXPECT_EQ(kOptionLabels[size_t(c.Line - 1)], c.Label);
+        EXPECT_EQ(OptionValueText(s.Options, c.Line - 1), c.First);
+        for (std::string_view shown : {c.Second, c.First}) {
+            TGameOptions expected = s.Options;
+            expected.*c.Field = Toggled(s.Options.*c.Field);
+            windows.OptionClick(c.Line);
+            EXPECT_EQ(s.Options, expected);
+            EXPECT_EQ(OptionValueText(s.Options, c.Line - 1), shown);
+        }
+        EXPECT_EQ(s.Window, OpenWindow::OptionsList);
     }
-    EXPECT_EQ(s.Window, OpenWindow::OptionsList);
 }
 
 TEST_F(WindowsTest, MusicOffStopsTheMusicAndOnRestartsNothing) {
