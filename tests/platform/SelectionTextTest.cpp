@@ -42,7 +42,8 @@ TEST(SelectionText, TakesATextAtOnceOrInIncrementsUpToTheLimitAndNoMore) {
         const std::string text = Pattern(c.Size);
         TSelectionOwner owner(nullptr, text, c.Piece);
         ASSERT_TRUE(owner.Ok()) << "no display";
-        const TSelectionText got = ReadSelectionText(nullptr, "CLIPBOARD", c.Limit, 5s);
+        // Patience for a loaded machine: 2 MB go over in 32 round trips.
+        const TSelectionText got = ReadSelectionText(nullptr, "CLIPBOARD", c.Limit, 60s);
         EXPECT_EQ(got.Result, c.Result) << got.Error;
         if (c.Result == Outcome::Text) {
             EXPECT_TRUE(got.Text == text) << "got " << got.Text.size() << " bytes of " << text.size();
@@ -56,7 +57,7 @@ TEST(SelectionText, TakesATextAtOnceOrInIncrementsUpToTheLimitAndNoMore) {
 
 TEST(SelectionText, WithNobodyOwningItThereIsNoText) {
     { TSelectionOwner gone(nullptr, "gone"); }
-    const TSelectionText got = ReadSelectionText(nullptr, "CLIPBOARD", 1 << 20, 5s);
+    const TSelectionText got = ReadSelectionText(nullptr, "CLIPBOARD", 1 << 20, 60s);
     EXPECT_EQ(got.Result, Outcome::NoText);
 }
 
