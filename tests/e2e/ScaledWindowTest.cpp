@@ -62,7 +62,9 @@ protected:
                     }
                 return off * 100 <= w * h;
             },
-            10s);
+            // A change of content set after a change of size reads and
+            // makes the whole set again: slow under a sanitizer.
+            90s);
         EXPECT_LE(off * 100, w * h) << off << " pixels of " << golden << " differ: " << Keep(window, golden);
     }
     // Each pixel of a part of the picture (scene pixels) shown at twice its
